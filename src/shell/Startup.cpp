@@ -43,12 +43,9 @@ bool UpdateVersionMarker(const QString& folder, QString* error)
 {
     const QDir dir(folder);
     QSettings ini(dir.filePath(QStringLiteral("solvira.ini")), QSettings::IniFormat);
-    const QString version = ini.value(QStringLiteral("MAIN/WERSJA")).toString();
-    if (version != kProgramVersion) {
-        // Stale index and backup files of the previous version; the store rebuilds what it needs.
-        for (const char* mask : {"*.adi", "*.ai", "*.BAK"})
-            DeleteMatchingFiles(dir.filePath(QLatin1String(mask)));
-    }
+    // Only the marker is written. The old engine's index and backup files (*.adi, *.ai, *.BAK)
+    // are not cleaned up: this store makes none, and the data folder may be a user's own
+    // folder whose *.bak files are the user's.
     ini.setValue(QStringLiteral("MAIN/WERSJA"), kProgramVersion);
     ini.sync();
     if (ini.status() != QSettings::NoError) {

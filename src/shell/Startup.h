@@ -27,7 +27,7 @@ struct TCommandLine
 // args are the arguments after the program name; arguments beyond the sixth are ignored.
 TCommandLine SplitCommandLine(const QStringList& args);
 
-// Reads "WERSJA" of section "MAIN" in solvira.ini of the folder; when it is not exactly the
-// program's version, deletes the folder's *.adi, *.ai and *.BAK files; then writes the
-// version. Returns false with a message when the INI file cannot be written.
+// Writes the program's version as "WERSJA" of section "MAIN" in solvira.ini of the folder
+// (the file is created when missing). Deletes no file. Returns false with a message when the
+// INI file cannot be written.
 bool UpdateVersionMarker(const QString& folder, QString* error = nullptr);

@@ -60,26 +60,20 @@ QString marker(const TempDataFolder& dir)
     return QSettings(dir.file(QStringLiteral("solvira.ini")), QSettings::IniFormat).value("MAIN/WERSJA").toString();
 }
 
-TEST(Startup, VersionMarkerCleansOnceAndIsWritten)
+TEST(Startup, VersionMarkerIsWrittenAndNoFileIsDeleted)
 {
-    const QStringList stale{"data_101.adi", "x.ai", "old.BAK"};
-    for (const QString& previous : {QString(), QStringLiteral("4.49"), QStringLiteral("4.5"), QStringLiteral("")}) {
+    // The data folder may be the user's own: old index names and the user's backups stay.
+    const QStringList files{"data_101.adi", "x.ai", "old.BAK", "Notes.BAK", "report.bak", "data_100.add", "keep.txt"};
+    for (const QString& previous : {QString(), QStringLiteral("4.49"), QStringLiteral("4.5"), QStringLiteral(""),
+                                    QStringLiteral("4.50")}) {
         TempDataFolder dir;
         if (!previous.isNull())
             QSettings(dir.file(QStringLiteral("solvira.ini")), QSettings::IniFormat).setValue("MAIN/WERSJA", previous);
-        touch(dir, stale + QStringList{"data_100.add", "keep.txt"});
+        touch(dir, files);
         ASSERT_TRUE(UpdateVersionMarker(dir.path()));
-        for (const QString& f : stale)
-            EXPECT_FALSE(QFile::exists(dir.file(f))) << qPrintable(f);
-        EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("data_100.add"))));
-        EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("keep.txt"))));
+        for (const QString& f : files)
+            EXPECT_TRUE(QFile::exists(dir.file(f))) << qPrintable(f) << " after " << qPrintable(previous);
         EXPECT_EQ(marker(dir), QStringLiteral("4.50"));
-
-        // The next start deletes nothing.
-        touch(dir, stale);
-        ASSERT_TRUE(UpdateVersionMarker(dir.path()));
-        for (const QString& f : stale)
-            EXPECT_TRUE(QFile::exists(dir.file(f))) << qPrintable(f);
     }
 }
 
