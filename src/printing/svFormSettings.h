@@ -8,14 +8,16 @@
 
 class TRecipe;
 
+// The defaults are what a new installation prints before any settings row exists: the first
+// start's frames at thickness 2 and bold captions.
 struct TFormSettings
 {
     QStringList providerLines = {QString(), QString()}; // the two name lines, even when empty
     QString symbolKCh;
     bool frameExist = true;
-    int frameSize = 0;
+    int frameSize = 2;
     QString fontName = QStringLiteral("Liberation Sans");
-    bool boldBase = false;
+    bool boldBase = true;
     QString drukTekst = QStringLiteral("Dane podmiotu drukującego");
     QString daneId, daneId1, daneId2;
     int regonDrukuj = 0;

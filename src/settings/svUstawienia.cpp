@@ -82,6 +82,30 @@ QString* providerField(TSwiadczeniodawca& p, int i)
     QString* fields[] = {&p.swd_nazwa1, &p.swd_nazwa2, &p.swd_adres1, &p.swd_adres2, &p.swd_dodinfo, &p.swd_symbolkch, &p.swd_regon};
     return fields[i];
 }
+
+// Appends the one settings row with the first run's data and the first start's form values. The
+// form values are written rather than left to the column defaults: the font column has a
+// default, so a row made by the defaults alone would never be recognised as new.
+bool appendSettingsRow(TTable& t, TFirstRunData data, QString* error)
+{
+    t.Append();
+    for (int i = 0; i < 7; ++i)
+        t.SetValue(QLatin1String(kProviderColumns[i]), *providerField(data.provider, i));
+    t.SetValue(QStringLiteral("swd_symbolkch"), data.provider.swd_symbolkch.left(3));
+    t.SetValue(QStringLiteral("numerowanie"), data.numerowanie);
+    t.SetValue(QStringLiteral("druknrnfz"), data.druknrnfz);
+    TUstawienia first;
+    first.SetFirstStartValues();
+    t.SetValue(QStringLiteral("swd_fontname"), first.swd_fontname);
+    t.SetValue(QStringLiteral("swd_framesize"), first.swd_framesize);
+    t.SetValue(QStringLiteral("frameexist"), first.frameexist);
+    t.SetValue(QStringLiteral("boldBase"), first.boldBase);
+    if (t.Post())
+        return true;
+    if (error)
+        *error = t.LastError();
+    return false;
+}
 } // namespace
 
 TUstawienia::TUstawienia()
@@ -116,6 +140,14 @@ void TUstawienia::SetDefaults()
     StopkaPolozenie = 0;
 }
 
+void TUstawienia::SetFirstStartValues()
+{
+    swd_framesize = 2;
+    swd_fontname = QStringLiteral("Liberation Sans");
+    frameexist = true;
+    boldBase = true;
+}
+
 bool TUstawienia::Load(const FirstRun& firstRun, QString* error)
 {
     TTable& t = SettingsTable();
@@ -128,21 +160,15 @@ bool TUstawienia::Load(const FirstRun& firstRun, QString* error)
         TFirstRunData data;
         if (firstRun)
             firstRun(data);
-        t.Append();
-        for (int i = 0; i < 7; ++i)
-            t.SetValue(QLatin1String(kProviderColumns[i]), *providerField(data.provider, i));
-        t.SetValue(QStringLiteral("swd_symbolkch"), data.provider.swd_symbolkch.left(3));
-        t.SetValue(QStringLiteral("numerowanie"), data.numerowanie);
-        t.SetValue(QStringLiteral("druknrnfz"), data.druknrnfz);
-        if (!t.Post()) {
-            if (error)
-                *error = t.LastError();
+        if (!appendSettingsRow(t, data, error)) {
             t.Close();
             return false;
         }
     }
     visitFields(*this, Reader{t});
     t.Close();
+    if (IsBlank(swd_fontname))
+        SetFirstStartValues();
     FormWidthMM = swd_rcwidth;
     FormHeightMM = swd_rcheight;
     return LoadProvider();
@@ -216,13 +242,7 @@ bool EnsureSettingsRow(QString* error)
             *error = t.LastError();
         return false;
     }
-    bool ok = true;
-    if (t.Eof()) {
-        t.Append();
-        ok = t.Post();
-        if (!ok && error)
-            *error = t.LastError();
-    }
+    const bool ok = !t.Eof() || appendSettingsRow(t, TFirstRunData(), error);
     t.Close();
     return ok;
 }

@@ -78,6 +78,10 @@ struct TUstawienia
     bool Load(const FirstRun& firstRun = {}, QString* error = nullptr);
     bool Save(QString* error = nullptr);
     void SetDefaults();
+    // What the first start gives a settings row that has no font yet: frames at thickness 2,
+    // "Liberation Sans", inner frames and bold captions. Load applies it to a new row and to a
+    // row without a font, so every reader of the settings prints the same first form.
+    void SetFirstStartValues();
     bool LoadProvider();
     bool SaveProvider();
     void ProviderLines(QStringList& lines) const;
@@ -88,7 +92,8 @@ struct TUstawienia
 // The size each font slot gets from SetDefaults.
 inline constexpr std::array<int, 10> kDefaultFontSizes{25, 12, 14, 14, 18, 18, 18, 12, 18, 18};
 
-// Ensures the settings row exists (created with column defaults), for tools without the wizard.
+// Ensures the settings row exists (created as the first start makes it, without the wizard's
+// data), for tools without the wizard.
 bool EnsureSettingsRow(QString* error = nullptr);
 // One column of the settings row as text; false when there is no such column.
 bool SettingsValue(const QString& column, QString* value);

@@ -1,4 +1,5 @@
 // Patients, drugs and settings on a real database file.
+#include "printing/svFormSettingsStore.h"
 #include "settings/svUstawienia.h"
 #include "store/btPesel.h"
 #include "store/svDB.h"
@@ -6,6 +7,8 @@
 #include "store/svDBPacjent.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
+
+#include <functional>
 
 namespace
 {
@@ -174,6 +177,66 @@ TEST_F(StoreTest, SettingsFirstRunLoadSave)
     EXPECT_EQ(again.daneId, QStringLiteral("Jan Kowalski lekarz"));
     EXPECT_EQ(again.prn_seria_name, QStringLiteral("Plik PDF"));
     EXPECT_EQ(again.CzcionkaRozmiar[0], 25);
+}
+
+// A new installation prints frames at thickness 2 in "Liberation Sans" with bold captions, whether
+// the settings row is still missing, was just made by the wizard or by a tool, or lacks a font.
+TEST_F(StoreTest, FirstStartFormValuesReachEveryReader)
+{
+    auto rows = [] {
+        TQuery q(QStringLiteral("SELECT COUNT(*) FROM data_109"));
+        return q.Open() && q.Next() ? q.Field(0).toInt() : -1;
+    };
+    auto expectFirstStart = [](const TFormSettings& f, const char* when) {
+        EXPECT_EQ(f.frameSize, 2) << when;
+        EXPECT_EQ(f.fontName, QStringLiteral("Liberation Sans")) << when;
+        EXPECT_TRUE(f.boldBase) << when;
+        EXPECT_TRUE(f.frameExist) << when;
+    };
+    // No row yet (after "init"): reading does not create one.
+    expectFirstStart(FormSettingsFromStore(), "no row");
+    EXPECT_EQ(rows(), 0);
+
+    struct Case
+    {
+        const char* when;
+        std::function<void()> makeRow;
+    } cases[] = {
+        {"wizard row", [] { TUstawienia s; ASSERT_TRUE(s.Load([](TFirstRunData& d) { d.numerowanie = false; })); }},
+        {"tool row", [] { ASSERT_TRUE(EnsureSettingsRow()); }},
+        {"row without a font", [] {
+             ASSERT_TRUE(EnsureSettingsRow());
+             ASSERT_TRUE(SetSettingsValue(QStringLiteral("swd_fontname"), QString()));
+             ASSERT_TRUE(SetSettingsValue(QStringLiteral("swd_framesize"), QStringLiteral("0")));
+             ASSERT_TRUE(SetSettingsValue(QStringLiteral("boldBase"), QStringLiteral("0")));
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Db::Exec(QStringLiteral("DELETE FROM data_109")));
+        c.makeRow();
+        EXPECT_EQ(rows(), 1) << c.when;
+        expectFirstStart(FormSettingsFromStore(), c.when);
+        TUstawienia s;
+        ASSERT_TRUE(s.Load());
+        expectFirstStart(s.FormSettings(), c.when);
+    }
+
+    // A thickness the user chose, also 0, is kept.
+    ASSERT_TRUE(SetSettingsValue(QStringLiteral("swd_fontname"), QStringLiteral("Liberation Serif")));
+    ASSERT_TRUE(SetSettingsValue(QStringLiteral("swd_framesize"), QStringLiteral("0")));
+    ASSERT_TRUE(SetSettingsValue(QStringLiteral("boldBase"), QStringLiteral("0")));
+    const TFormSettings chosen = FormSettingsFromStore();
+    EXPECT_EQ(chosen.frameSize, 0);
+    EXPECT_FALSE(chosen.boldBase);
+    EXPECT_EQ(chosen.fontName, QStringLiteral("Liberation Serif"));
+}
+
+TEST(SettingsCli, FreshStoreHasTheFirstStartFrames)
+{
+    TempDataFolder dir;
+    ASSERT_EQ(runCli({"init"}, dir.path()).exitCode, 0);
+    EXPECT_EQ(runCli({"settings", "get", "swd_framesize"}, dir.path()).out, QStringLiteral("2\n"));
+    EXPECT_EQ(runCli({"settings", "get", "boldBase"}, dir.path()).out, QStringLiteral("1\n"));
 }
 
 TEST(SettingsCli, GetSetAndPesel)
