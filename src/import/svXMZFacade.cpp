@@ -245,5 +245,5 @@ QString TXMZFacade::PoolText(int i, int j) const
 
 void ShowXmzError(const TXMZError& error)
 {
-    Ask::show({kProductWord, AskIcon::None, error.message, AskButtons::Ok});
+    Ask::show({ProgramTitle(), AskIcon::None, error.message, AskButtons::Ok});
 }

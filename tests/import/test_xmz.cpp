@@ -162,7 +162,7 @@ TEST(Xmz, ErrorsAreShownAsPlainBoxesWithTheProgramTitle)
     load("<recepty/>", &error);
     ShowXmzError(error);
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Solvira"));
+    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Solvira 4.50"));
     EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::None);
     EXPECT_EQ(boxes.shown().at(0).text, error.message);
 }

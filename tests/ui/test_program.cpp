@@ -132,6 +132,47 @@ TEST_F(ProgramTest, FreshFolderRunsTheWizardBeforeTheWindowThenNeverAgain)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+// What the window system shows as the caption. Qt formats it each time the caption changes (not
+// when the display name changes): the application's display name is appended when one is set
+// and the caption does not already end with it.
+class ShownCaptions : public QObject
+{
+public:
+    ShownCaptions() { qApp->installEventFilter(this); }
+    ~ShownCaptions() override { qApp->removeEventFilter(this); }
+    QString last;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<TFormMain*>(watched);
+        if (window && event->type() == QEvent::WindowTitleChange) {
+            last = window->windowTitle();
+            const QString app = QGuiApplication::applicationDisplayName();
+            if (!app.isEmpty() && !last.endsWith(app))
+                last += QStringLiteral(" \u2014 ") + app;
+        }
+        return false;
+    }
+};
+
+TEST_F(ProgramTest, CaptionIsTheProgramTitleAloneAndThenThePanelSuffix)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Solvira")); // as main() starts the program
+    OnModal(FinishWizard);
+    ShownCaptions captions;
+    QString first, settings;
+    OnMainWindow([&](TFormMain* w) {
+        first = captions.last;
+        w->ShowSettingsPanel();
+        settings = captions.last;
+    });
+    EXPECT_EQ(RunProgram({}), 0);
+    EXPECT_EQ(first, QStringLiteral("Solvira 4.50"));
+    EXPECT_EQ(settings, QStringLiteral("Solvira 4.50  [Ustawienia]"));
+    QApplication::setApplicationDisplayName(QString());
+}
+
 TEST_F(ProgramTest, SixArgumentsLandDecodedAndTheDoctorSurvivesARestart)
 {
     OnModal(FinishWizard);

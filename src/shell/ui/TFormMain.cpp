@@ -290,8 +290,11 @@ void TFormMain::showEvent(QShowEvent* event)
 
 void TFormMain::FormShow()
 {
-    ShowStartPage();
+    // The captions carry the program's title themselves. Qt appends the application's display
+    // name to a caption whenever it is set, and only when the caption changes: it is emptied
+    // before the first caption of the shown window.
     QApplication::setApplicationDisplayName(QString());
+    ShowStartPage();
     setWindowTitle(ProgramTitle());
     if (m_commandLine.count == 0) {
         m_splash = new TFormSplash(this);
