@@ -285,21 +285,52 @@ void TRecipe::drawData(TCanvas& c)
     if (!annotation.isEmpty())
         drawAnnotation(c, annotation);
 
-    // Up to five drug lines, separated by "#".
-    const int fd = drugFontHeight(c);
+    // Up to five drug lines, each inside its own band between two dashed lines of the pattern and
+    // at a place the band fixes, so that drug i is always written in the i-th band; the "#" before
+    // the next drug takes the band's lower part. The bands are too low for the full drug font
+    // with both marks and dosage lines and the separator, so the font shrinks there; the places
+    // never move with it.
+    const int count = int(std::min<size_t>(Medicines.size(), 5));
+    if (count == 0)
+        return;
     const int xl = x6;
     const int xr = L + R(H * (Hz(0.469) - 2.5L * Hz(0.06)));
-    const int pitch = R(H * (3 * V(0.002) + V(0.018))) + R(2.6L * fd);
-    const int count = int(std::min<size_t>(Medicines.size(), 5));
+    const int d = R(H * DrugFrameWidth / 1000.0L);
+    const int gap = R(H * V(0.002));
+    const int hashHeight = R(H * V(0.018));
+    struct Band
+    {
+        int top, hashTop, bottom; // drug line top; separator box; inner bottom (exclusive)
+    };
+    std::vector<Band> bands;
     for (int i = 0; i < count; ++i) {
-        const int yi = T + R(H * V(0.43)) + i * pitch;
-        drawDrugLine(c, Medicines[size_t(i)], xl, yi, xr, fd);
-        if (i < count - 1) {
-            const int base = yi + R(2.6L * fd);
-            // The separator stays above the next drug line instead of running into its text.
-            const int bottom = std::min(base + R(H * (V(0.013) + V(0.018))), yi + pitch);
-            FitText(c, TRectL{xl, base + R(H * V(0.013)), L + R(H * (Hz(0.469) - Hz(0.06))), bottom},
-                    QStringLiteral("#"), 0, 1, 1);
+        // Clear of the dashed pen above and below the band.
+        const int upper = T + R(H * (V(0.41) + i * V(0.075))) + d / 2 + 1;
+        const int lower = T + R(H * (V(0.41) + (i + 1) * V(0.075))) - d / 2 - 1;
+        bands.push_back({upper + gap, lower - hashHeight, lower});
+    }
+    // The bottom of what DrawDrugLine writes: line 2, or the marks and the dosage under them.
+    auto contentBottom = [&](const TMedicine& m, int yt, int fd) {
+        const int top2 = yt + fd + gap;
+        if (!m.Cito && !m.NieZamieniac)
+            return top2 + fd;
+        return std::max(top2 + fd, top2 + R(fd * 0.75L) + R(fd * 0.1L) + R(fd * 0.75L));
+    };
+    int fd = drugFontHeight(c);
+    auto fits = [&](int height) {
+        for (int i = 0; i < count; ++i) {
+            const Band& b = bands[size_t(i)];
+            if (contentBottom(Medicines[size_t(i)], b.top, height) > (i < count - 1 ? b.hashTop : b.bottom))
+                return false;
         }
+        return true;
+    };
+    while (fd > 0 && !fits(fd))
+        --fd;
+    for (int i = 0; i < count; ++i) {
+        const Band& b = bands[size_t(i)];
+        drawDrugLine(c, Medicines[size_t(i)], xl, b.top, xr, fd);
+        if (i < count - 1)
+            FitText(c, TRectL{xl, b.hashTop, L + R(H * (Hz(0.469) - Hz(0.06))), b.bottom}, QStringLiteral("#"), 0, 1, 1);
     }
 }

@@ -128,8 +128,10 @@ void TRecipe::drawPattern20111223(TCanvas& c)
         const QString pay = QStringLiteral("Odpłatność");
         const int low = L + R(H * (Hz(0.326) + V(0.008)));
         const int high = L + W - R(H * Hz(0.06));
-        // Centred over the payment column; shrunk where it would reach the column's dashed line.
-        const int clear = x326 + std::max(f, 1) + 1;
+        // Centred over the payment column. On the narrower forms its own width reaches left of the
+        // column's dashed line; only there it is shrunk until it starts clear of that pen.
+        const int dashPen = DrugFrames ? R(H * DrugFrameWidth / 1000.0L) : 0;
+        const int clear = x326 + std::max(dashPen, 1) / 2 + 2;
         const int kept = c.FontHeight();
         while (c.FontHeight() > 1 && CentreIn(c.TextWidth(pay), low, high) < clear)
             c.SetFontHeight(c.FontHeight() - 1);

@@ -288,7 +288,8 @@ TEST_F(FormData, DrugLineLayout)
     const auto name = textsOf(both.Nazwa).at(0);
     const auto right = textsOf(QStringLiteral("tabl. powl.  1000 mg")).at(0);
     EXPECT_EQ(name.x1, xl);
-    EXPECT_EQ(name.y1, form->Top + R(H * 0.43));
+    // At the top of the first band, just clear of its dashed line (pen 0 here).
+    EXPECT_EQ(name.y1, form->Top + R(H * 0.41) + 1 + R(H * 0.002));
     EXPECT_LE(name.fontHeight, R(H * 0.02));
     // The name and the form with strength share the line without overlapping.
     EXPECT_LT(name.x1 + measureText(both.Nazwa, name.fontHeight, name.bold), right.x1);

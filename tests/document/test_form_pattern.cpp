@@ -156,9 +156,17 @@ TEST_P(PatternProbe, CaptionsStandWhereTheFormulasPutThem)
     EXPECT_EQ(form->Stopka, QStringLiteral("Wydruk własny"));
     // "Uprawnienia" and "dodatkowe" share their left edge; "Odpłatność" sits right of the column line.
     EXPECT_EQ(find("Uprawnienia").x1, find("dodatkowe").x1);
-    // Clear of the payment column's dashed line even where the centred word would reach it.
-    EXPECT_GT(find("Odpłatność").x1, x(0.326) + f);
-    EXPECT_LE(find("Odpłatność").fontHeight, form->FontSlotHeight(9));
+    // Centred over the payment column in its own size, unless the centred word would reach the
+    // column's dashed line; then it is shrunk and starts clear of it.
+    const DrawnOp pay = find("Odpłatność");
+    EXPECT_LE(pay.fontHeight, form->FontSlotHeight(9));
+    EXPECT_GT(pay.x1, x(0.326) + 1);
+    const int low = L + int(std::lround(H * (0.326 * hs + 0.008 * vs)));
+    const int high = L + W - int(std::lround(H * 0.06 * hs));
+    if (CentreIn(measureText(pay.text, form->FontSlotHeight(9)), low, high) > x(0.326) + 1) {
+        EXPECT_EQ(pay.fontHeight, form->FontSlotHeight(9));
+        EXPECT_EQ(pay.x1, CentreIn(measureText(pay.text, pay.fontHeight), low, high));
+    }
     EXPECT_EQ(find("Odpłatność").y1, find("Rp").y1);
     // No patient: the PESEL prints as nothing and no barcode is drawn.
     for (const DrawnOp& op : ops)
