@@ -92,7 +92,10 @@ void TRecipe::drawAnnotation(TCanvas& c, const QString& text)
     c.SetItalic(true);
     c.SetFontHeight(F5);
     const int x = Left + RoundEven(H * Hz(0.326) - 1.5L * Hz(0.06) * H);
-    const int y = Top + RoundEven(H * (V(0.386) - V(0.008) - V(0.018)));
+    // Its place leaves the text's lower part (the descender of "p") on the frame line under the
+    // patient's field; the text is raised just clear of that line's pen.
+    const int frameLine = Top + RoundEven(H * V(0.374)) - RoundEven(H * FrameSize / 1000.0L) / 2 - 1;
+    const int y = std::min(Top + RoundEven(H * (V(0.386) - V(0.008) - V(0.018))), frameLine - F5);
     const TRectL at{x, y, x + c.TextWidth(text), y + F5};
     const TRectL& code = m_peselCodeBox;
     const bool hitsCode = !IsEmptyRect(code) && at.Left < code.Right && code.Left < at.Right && at.Top < code.Bottom

@@ -329,14 +329,16 @@ TEST_F(FormData, AnnotationAndPatient)
         EXPECT_LE(t[0].fontHeight, R(H * 0.018));
     }
 
-    // Without a PESEL the annotation stands where the formula puts it (49.56, 75.6 mm).
+    // Without a PESEL the annotation stands at the formula's x (49.56 mm); its cell, which would
+    // end past the frame line at 0.374, ends just above that line's pen.
     form->Specjalny = rpProAuctore;
     draw();
     const auto at = textsOf(QStringLiteral("pro auctore"));
     ASSERT_EQ(at.size(), 1u);
     EXPECT_TRUE(at[0].italic);
     EXPECT_EQ(at[0].x1, form->Left + R(H * 0.326 - 1.5 * 0.06 * H));
-    EXPECT_EQ(at[0].y1, form->Top + R(H * 0.36));
+    EXPECT_EQ(at[0].y1 + at[0].fontHeight, form->Top + R(H * 0.374) - R(H * 0.003) / 2 - 1);
+    EXPECT_LT(at[0].y1, form->Top + R(H * 0.36));
 
     // With a PESEL its code text takes that place: the annotation moves to the PESEL's line and
     // stays clear of the code text and of the PESEL, left of the column line.

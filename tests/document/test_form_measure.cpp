@@ -213,6 +213,21 @@ TEST_P(FormMeasure, NoTextCrossesAFrameLineAndCodeTextsStayClearOfTheirBars)
     EXPECT_EQ(codes, 4);
 }
 
+TEST_P(FormMeasure, AnnotationWithoutPeselStaysAboveTheFrameLine)
+{
+    form->Pesel.clear();
+    ops = record(*form, g.dpi);
+    const int frame = form->Top + int(std::lround(form->Height * 0.374 * g.heightMM / 210.0));
+    const int pen = int(std::lround(form->Height * form->FrameSize / 1000.0));
+    for (const DrawnOp& op : ops) {
+        if (op.kind == DrawnOp::Text && op.text == QStringLiteral("pro familia")) {
+            EXPECT_LT(inkOf(op, g.dpi).Bottom, frame - pen / 2) << describe(inkOf(op, g.dpi));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no annotation";
+}
+
 TEST_P(FormMeasure, NoTwoTextsOverlap)
 {
     for (size_t a = 0; a < texts.size(); ++a)
