@@ -153,6 +153,32 @@ bool SameConstantPart(QStringView a, QStringView b)
     }
 }
 
+namespace
+{
+bool strictKind(int kind)
+{
+    return kind == KindSilesianZero || kind == Kind2012 || kind == KindSilesian2012;
+}
+} // namespace
+
+bool SameRunConstantPart(QStringView a, QStringView b)
+{
+    int ka = NumberKindOf(a);
+    int kb = NumberKindOf(b);
+    if (!strictKind(ka) && !strictKind(kb))
+        return SameConstantPart(a, b);
+    // Kind 6 is kind 4 in everything but its name.
+    if (ka == KindSilesian2012)
+        ka = KindSilesianZero;
+    if (kb == KindSilesian2012)
+        kb = KindSilesianZero;
+    if (ka != kb)
+        return false;
+    if (ka == Kind2012)
+        return a.left(8) == b.left(8) && at(a, 21) == at(b, 21);
+    return a.left(11) == b.left(11) && at(a, 16) == at(b, 16);
+}
+
 qint64 PoolSize(QStringView first, QStringView last)
 {
     const int k = NumberKindOf(first);
@@ -172,8 +198,10 @@ bool IsNextNumber(QStringView a, QStringView b)
 {
     const qint64 va = SerialValue(a);
     const qint64 vb = SerialValue(b);
-    if (SameConstantPart(a, b))
+    if (SameRunConstantPart(a, b))
         return va + 1 == vb;
+    if (strictKind(NumberKindOf(a)) || strictKind(NumberKindOf(b)))
+        return false;
     return va == 99999999 && vb == 0;
 }
 
@@ -185,10 +213,12 @@ QString RangeError(const QString& firstIn, const QString& lastIn)
         return QStringLiteral("nieprawidłowy numer początkowy");
     if (!IsWellFormedNumber(last))
         return QStringLiteral("nieprawidłowy numer końcowy");
-    if (SameConstantPart(first, last) && SerialValue(last) < SerialValue(first))
+    // The order means something only within one constant part; 22-digit numbers of kinds 4 to
+    // 6 that differ outside the serial are refused below instead.
+    if (SameRunConstantPart(first, last) && SerialValue(last) < SerialValue(first))
         return QStringLiteral("numer początkowy jest większy niż końcowy");
     const int k = NumberKindOf(first);
-    if (k != NumberKindOf(last))
+    if (k != NumberKindOf(last) || (strictKind(k) && !SameRunConstantPart(first, last)))
         return QStringLiteral("niezgodność stałych części numerów");
     if (k == KindNone)
         return QString();

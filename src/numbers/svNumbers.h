@@ -26,7 +26,14 @@ qint64 SerialValue(QStringView number);
 // Kind 0 gives a null QString (the caller keeps what it had).
 QString NumberWithSerial(const QString& templateNumber, qint64 serial);
 bool SameConstantPart(QStringView a, QStringView b);
+// The rule that decides whether two numbers may follow each other in one run or bound one
+// pool: SameConstantPart, but for the 22-digit kinds 4, 5 and 6 the constant characters must
+// agree too (kind 5: positions 1-8 and 21; kinds 4 and 6: positions 1-11 and 16). Without it a
+// run could change branch or category in the middle and print numbers never assigned.
+bool SameRunConstantPart(QStringView a, QStringView b);
 qint64 PoolSize(QStringView first, QStringView last);
+// b directly follows a; numbers of kinds 4, 5 and 6 follow each other only within one
+// SameRunConstantPart.
 bool IsNextNumber(QStringView a, QStringView b);
 
 // The range check of a typed or imported pool: the Polish message of the first failure, or

@@ -75,7 +75,8 @@ QString elementsOfPairs(const QString& digits)
     for (int i = 0; i + 1 < digits.size(); i += 2) {
         const int value = (digits.at(i).unicode() - '0') * 10 + (digits.at(i + 1).unicode() - '0');
         appendPattern(out, kPatterns[value]);
-        sum += value * weight;
+        // Kept reduced: the sum itself would outgrow any integer on a long enough text.
+        sum = (sum + value * weight) % 103;
         ++weight;
     }
     appendPattern(out, kPatterns[sum % 103]);
@@ -97,6 +98,10 @@ TBarcodeEncoding EncodeEAN128C(const QString& text)
         result.error = QStringLiteral("Barcode must be numeric");
         return result;
     }
+    if (result.text.size() > kBarcodeMaxDigits) {
+        result.error = kBarcodeTooLong;
+        return result;
+    }
     if (result.text.size() % 2 == 1)
         result.text.prepend(QLatin1Char('0'));
     result.elements = elementsOfPairs(result.text);
@@ -110,7 +115,7 @@ QChar Modulo10CheckDigit(const QString& digits)
     for (int i = int(digits.size()) - 1; i >= 0; --i) {
         const QChar c = digits.at(i);
         const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0;
-        sum += d * weight;
+        sum = (sum + d * weight) % 10;
         weight = weight == 3 ? 1 : 3;
     }
     return QChar('0' + (10 - sum % 10) % 10);
@@ -209,8 +214,13 @@ bool TSVBarcode::Encode(QString* elements, QString* error)
             if (m_checksum && m_checkSumMethod == csmModulo10)
                 data += Modulo10CheckDigit(data);
             const TBarcodeEncoding enc = EncodeEAN128C(data);
-            m_text = enc.text; // stored back without a notification, as the encoder does
-            out = enc.elements;
+            if (enc.ok()) {
+                m_text = enc.text; // stored back without a notification, as the encoder does
+                out = enc.elements;
+            } else {
+                message = enc.error;
+                ok = false;
+            }
         }
     }
     m_lastError = message;

@@ -94,6 +94,50 @@ TEST(BarcodeElements, NonDigitsAreRefused)
     }
 }
 
+struct LengthCase
+{
+    QString text;
+    int width; // 0 when refused
+};
+
+TEST(BarcodeElements, TextsLongerThanTheSymbolHoldsAreRefusedEverywhere)
+{
+    const QString nines48(48, QLatin1Char('9'));
+    const LengthCase cases[] = {
+        {nines48, 11 * (24 + 3) + 13},
+        {QStringLiteral(" ") + nines48 + QStringLiteral("\r\n"), 11 * (24 + 3) + 13}, // blanks do not count
+        {QString(47, QLatin1Char('1')), 11 * (24 + 3) + 13},                           // padded to 48
+        {QString(49, QLatin1Char('9')), 0},
+        {QString(14000, QLatin1Char('9')), 0}, // once a crash: the check sum overflowed
+        {QString(1000000, QLatin1Char('0')), 0},
+    };
+    for (const LengthCase& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        const bool refused = c.width == 0;
+        const TBarcodeEncoding enc = EncodeEAN128C(c.text);
+        EXPECT_EQ(enc.error, refused ? kBarcodeTooLong : QString());
+        EXPECT_EQ(enc.elements.isEmpty(), refused);
+
+        TSVBarcode code;
+        code.SetTyp(bcCodeEAN128C);
+        code.SetText(c.text);
+        EXPECT_EQ(code.Width(), c.width);
+        EXPECT_EQ(code.LastError(), refused ? kBarcodeTooLong : QString());
+        // Every text here has 48 digits or more: the optional check digit makes it too long.
+        code.SetChecksum(true);
+        EXPECT_EQ(code.Width(), 0);
+        EXPECT_EQ(code.LastError(), kBarcodeTooLong);
+
+        // The form's drawing routine draws nothing for a refused text and says so.
+        QImage img(400, 50, QImage::Format_RGB32);
+        img.fill(Qt::gray);
+        QPainter p(&img);
+        EXPECT_EQ(DrawBarcode(p, c.text, 50, QRectF(0, 0, 400, 50)), !refused);
+        p.end();
+        EXPECT_EQ(img.pixel(0, 25) == QColor(Qt::gray).rgb(), refused);
+    }
+}
+
 TEST(BarcodeClass, UnbuiltSymbologiesReportTheirError)
 {
     TSVBarcode code; // bcCodeEAN13 at creation

@@ -16,6 +16,13 @@ TEST(BarcodeCli, RefusesNonDigitsAndWrongUsage)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.trimmed(), QStringLiteral("Barcode must be numeric"));
     EXPECT_TRUE(r.out.isEmpty());
+    // A text longer than the symbol holds (14,000 nines once crashed the command).
+    for (int digits : {49, 14000}) {
+        const CliRun longText = runCli({QStringLiteral("barcode"), QString(digits, QLatin1Char('9'))});
+        EXPECT_EQ(longText.exitCode, 1) << digits;
+        EXPECT_EQ(longText.err.trimmed(), QStringLiteral("kod kreskowy może zawierać najwyżej 48 cyfr"));
+        EXPECT_TRUE(longText.out.isEmpty());
+    }
     EXPECT_EQ(runCli({QStringLiteral("barcode")}).exitCode, 2);
     EXPECT_EQ(runCli({QStringLiteral("barcode"), QStringLiteral("1"), QStringLiteral("2")}).exitCode, 2);
 }

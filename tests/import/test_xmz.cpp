@@ -60,6 +60,23 @@ TEST(Xmz, RunsAreCutWhereNumbersStopFollowingEachOther)
     }
 }
 
+TEST(Xmz, ARunEndsWhereBranchOrCategoryChanges)
+{
+    // Serials 7001, 7002, 7003 follow each other, but the second leaves branch 12 and the third
+    // is Rpw: three pools, never one that would print numbers the file did not assign.
+    const QStringList numbers = {Num(QStringLiteral("0112304500000000700184"), 7001),
+                                 Num(QStringLiteral("0107304500000000700184"), 7002),
+                                 Num(QStringLiteral("0107304500000000700191"), 7003),
+                                 Num(QStringLiteral("0107304500000000700191"), 7004)};
+    TXMZError error;
+    const auto f = load(XmzDocument("L", {numbers}, false), &error);
+    ASSERT_TRUE(f) << qPrintable(error.message);
+    ASSERT_EQ(f->PoolCount(0), 3);
+    EXPECT_EQ(f->PoolText(0, 0), numbers.at(0) + QStringLiteral(" - ") + numbers.at(0));
+    EXPECT_EQ(f->PoolText(0, 1), numbers.at(1) + QStringLiteral(" - ") + numbers.at(1));
+    EXPECT_EQ(f->PoolText(0, 2), numbers.at(2) + QStringLiteral(" - ") + numbers.at(3));
+}
+
 struct FaultCase
 {
     const char* name;

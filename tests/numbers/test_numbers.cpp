@@ -124,6 +124,41 @@ TEST(Numbers, ConstantPartsSizesAndSuccession)
     EXPECT_EQ(PoolSize(QStringLiteral("x"), a), 0);
 }
 
+struct SuccessionCase
+{
+    const char* a;
+    qint64 serialA;
+    const char* b;
+    qint64 serialB;
+    bool sameRun;
+    bool next;
+};
+
+TEST(Numbers, RunsOfTheTwentyTwoDigitKindsKeepTheirConstantCharacters)
+{
+    const SuccessionCase cases[] = {
+        {"0112304500000000700184", 7001, "0112304500000000700184", 7002, true, true},
+        {"0112304500000000700184", 7001, "0107304500000000700184", 7002, false, false},  // branch
+        {"0112304500000000700184", 7001, "0112304500000000700191", 7002, false, false},  // Rp to Rpw
+        {"0112304500000000700184", 7001, "0112394500000000700185", 7002, false, false},  // contract type
+        {"0112304500000000700184", 99999999, "0107304500000000700184", 0, false, false}, // no wrap into another part
+        {"0012345678900019000287", 41, "0012345678900019000287", 42, true, true},
+        {"0012345678900019000287", 41, "0012345678100019000382", 42, false, false},      // kind 4, position 11
+        {"0012345678900019000287", 99999999, "0012345678100019000382", 0, false, false},
+        {"0007123456789000000152", 41, "0007123456700000000258", 42, true, true},      // kind 3: the wider rule
+        {"07123456789000000152", 9999999, "07123456780000000150", 0, false, false},     // kind 1 unchanged
+        {"12345678900019000287", 99999999, "12345678100019000287", 0, false, true},     // kind 2 keeps its wrap
+    };
+    for (const auto& c : cases) {
+        const QString a = NumberWithSerial(QString::fromLatin1(c.a), c.serialA);
+        const QString b = NumberWithSerial(QString::fromLatin1(c.b), c.serialB);
+        EXPECT_EQ(SameRunConstantPart(a, b), c.sameRun) << qPrintable(a) << " " << qPrintable(b);
+        EXPECT_EQ(IsNextNumber(a, b), c.next) << qPrintable(a) << " " << qPrintable(b);
+    }
+    // The pool size keeps the wider rule: any two 22-digit numbers share their constant part.
+    EXPECT_EQ(PoolSize(QStringLiteral("0112304500000000700184"), QStringLiteral("0107304500000000700391")), 3);
+}
+
 struct RangeCase
 {
     const char* first;
@@ -147,6 +182,15 @@ TEST(Numbers, ValidateRangeMessagesAndBoxes)
         {"0712345678900000015", "0712345678900000025", "nieprawidłowy numer; brak cyfry kontrolnej"},
         {"021234567890001900028", "021234567890001900029", ""}, // kind 0: no check digit test
         {"0112304500000000012382", "0112304500000000012485", ""},
+        // Kinds 4 to 6: the characters outside the serial must agree too.
+        {"0112304500000000700184", "0107304500000000700391", "niezgodność stałych części numerów"}, // branch, Rp to Rpw
+        {"0112304500000000700184", "0112304500000000700191", "niezgodność stałych części numerów"}, // category only
+        {"0112304500000000700184", "0112394500000000700185", "niezgodność stałych części numerów"}, // contract type
+        {"0112304500000000700287", "0107304500000000700184", "niezgodność stałych części numerów"}, // not an order fault
+        {"0012345678900019000287", "0012345678100019000382", "niezgodność stałych części numerów"}, // kind 4, position 11
+        {"0112304500000000700184", "0112304500000000700287", ""},
+        {"0012345678900019000287", "0012345678900019000380", ""},
+        {"0007123456789000000152", "0007123456700000000258", ""}, // kind 3 keeps the wider rule
     };
     for (const auto& c : cases) {
         AskRecorder boxes;
