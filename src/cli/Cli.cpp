@@ -79,6 +79,35 @@ bool CliContext::hasUnknownOptions() const
     return false;
 }
 
+std::optional<qint64> ParseCliInteger(const QString& text, qint64 min, qint64 max)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QStringView digits = QStringView(text).mid(negative ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 19)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10); // fails on overflow
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+QString CliIntegerMessage(const QString& what, qint64 min, qint64 max, const QString& text)
+{
+    return QStringLiteral("%1 musi być liczbą całkowitą od %2 do %3: „%4”").arg(what).arg(min).arg(max).arg(text);
+}
+
+std::optional<qint64> CliContext::integer(const QString& text, const QString& what, qint64 min, qint64 max, int* rc)
+{
+    const auto value = ParseCliInteger(text, min, max);
+    if (!value)
+        *rc = refuse(CliIntegerMessage(what, min, max, text));
+    return value;
+}
+
 namespace Cli
 {
 static std::vector<CliCommand>& registry()

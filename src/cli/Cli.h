@@ -9,9 +9,21 @@
 #include <QTextStream>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 enum CliExit : int { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
+
+// Ranges of the whole numbers the commands take. Pool ids are 32-bit in every record; serial
+// values have at most 12 digits (kind 5).
+inline constexpr qint64 kCliMaxId = 2147483647;
+inline constexpr qint64 kCliMaxSerial = 999999999999LL;
+
+// A whole decimal number: an optional "-" and digits only (no blanks, no "+", no other base),
+// within [min, max]. Anything else, also a value beyond 64 bits, is nothing.
+std::optional<qint64> ParseCliInteger(const QString& text, qint64 min, qint64 max);
+// The refusal of such a value: "<what> musi być liczbą całkowitą od <min> do <max>: „<text>”".
+QString CliIntegerMessage(const QString& what, qint64 min, qint64 max, const QString& text);
 
 class CliContext
 {
@@ -44,6 +56,10 @@ public:
     bool takeFlag(const QString& name);
     bool takeOption(const QString& name, QString* value); // false when absent
     bool hasUnknownOptions() const;                        // any "--x" left over
+
+    // A whole number within [min, max] (ParseCliInteger); otherwise refuses (exit 1, *rc) with
+    // CliIntegerMessage and gives nothing.
+    std::optional<qint64> integer(const QString& text, const QString& what, qint64 min, qint64 max, int* rc);
 };
 
 struct CliCommand

@@ -40,10 +40,12 @@ int importXmz(CliContext& ctx)
         return rc;
     Ask::clearShown();
     const TImportResult result = ImportPools(AllPools(entries));
-    // Overlaps and pools that could not be stored were skipped: their messages go to stderr.
+    // Overlapping pools were skipped, or the whole import failed: the messages go to stderr.
     for (const AskBox& box : Ask::shown())
         if (box.icon != AskIcon::Information)
             ctx.err << QString(box.text).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
+    if (result.failed)
+        return ExitFailure;
     ctx.pair(QStringLiteral("pools"), result.pools);
     ctx.pair(QStringLiteral("numbers"), result.numbers);
     return ExitDone;

@@ -4,15 +4,25 @@
 
 namespace
 {
-bool parseSize(const QString& text, int* w, int* h)
+// Sizes in device units and the count of forms are bounded: the grid is built point by point.
+constexpr qint64 kMaxUnits = 1000000;
+constexpr qint64 kMaxForms = 10000;
+
+// WxH; false after reporting (a malformed text is a usage error, a size out of range refused).
+bool parseSize(CliContext& ctx, const QString& text, const QString& what, int* w, int* h, int* rc)
 {
     const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 2)
+    if (parts.size() != 2) {
+        *rc = ctx.usage();
         return false;
-    bool ok1 = false, ok2 = false;
-    *w = parts.at(0).toInt(&ok1);
-    *h = parts.at(1).toInt(&ok2);
-    return ok1 && ok2 && *w >= 0 && *h >= 0;
+    }
+    const auto width = ctx.integer(parts.at(0), what + QStringLiteral(": szerokość"), 0, kMaxUnits, rc);
+    const auto height = width ? ctx.integer(parts.at(1), what + QStringLiteral(": wysokość"), 0, kMaxUnits, rc) : std::nullopt;
+    if (!height)
+        return false;
+    *w = int(*width);
+    *h = int(*height);
+    return true;
 }
 
 bool parseAlign(CliContext& ctx, const QString& option, int* value)
@@ -38,12 +48,17 @@ int layout(CliContext& ctx)
         return ctx.usage(QStringLiteral("alignment must be 0, 1 or 2"));
     const bool evenH = ctx.takeFlag(QStringLiteral("--even-h"));
     const bool evenV = ctx.takeFlag(QStringLiteral("--even-v"));
-    int pw = 0, ph = 0, fw = 0, fh = 0;
-    bool ok = false;
-    const int n = count.toInt(&ok);
-    if (!ctx.args.isEmpty() || !parseSize(page, &pw, &ph) || !parseSize(form, &fw, &fh) || !ok || n < 0)
+    if (!ctx.args.isEmpty())
         return ctx.usage();
-    for (const QPoint& p : PageGrid(hAlign, vAlign, pw, ph, fw, fh, n, evenH, evenV))
+    int pw = 0, ph = 0, fw = 0, fh = 0;
+    int rc = ExitDone;
+    if (!parseSize(ctx, page, QStringLiteral("rozmiar strony"), &pw, &ph, &rc)
+        || !parseSize(ctx, form, QStringLiteral("rozmiar formularza"), &fw, &fh, &rc))
+        return rc;
+    const auto n = ctx.integer(count, QStringLiteral("liczba formularzy"), 0, kMaxForms, &rc);
+    if (!n)
+        return rc;
+    for (const QPoint& p : PageGrid(hAlign, vAlign, pw, ph, fw, fh, int(*n), evenH, evenV))
         ctx.record({QString::number(p.x()), QString::number(p.y())});
     return ExitDone;
 }

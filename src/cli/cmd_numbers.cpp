@@ -26,21 +26,15 @@ int number(CliContext& ctx)
     return ExitDone;
 }
 
-bool parseSerial(const QString& text, qint64* value)
-{
-    bool ok = false;
-    *value = text.toLongLong(&ok);
-    return ok && *value >= 0;
-}
-
 int withSerial(CliContext& ctx)
 {
-    qint64 serial = 0;
     if (ctx.args.size() != 2)
         return ctx.usage();
-    if (!parseSerial(ctx.args.at(1), &serial))
-        return ctx.usage(QStringLiteral("SERIAL must be a non-negative integer"));
-    ctx.out << NumberWithSerial(ctx.args.at(0), serial) << '\n';
+    int rc = ExitDone;
+    const auto serial = ctx.integer(ctx.args.at(1), QStringLiteral("numer seryjny"), 0, kCliMaxSerial, &rc);
+    if (!serial)
+        return rc;
+    ctx.out << NumberWithSerial(ctx.args.at(0), *serial) << '\n';
     return ExitDone;
 }
 

@@ -12,22 +12,18 @@ namespace
 {
 const QString kNoPool = QStringLiteral("pula numeracyjna nie istnieje");
 
-bool parseInt(const QString& text, qint64* value)
-{
-    bool ok = false;
-    *value = text.toLongLong(&ok);
-    return ok;
-}
-
 // The pool named by the first argument; refuses when it does not exist.
 std::optional<TPulaData> poolArgument(CliContext& ctx, int* rc)
 {
-    qint64 id = 0;
-    if (ctx.args.isEmpty() || !parseInt(ctx.args.first(), &id)) {
+    if (ctx.args.isEmpty()) {
         *rc = ctx.usage();
         return std::nullopt;
     }
-    auto pool = FindPoolById(qint32(id));
+    // Ids are 32-bit: a wider value must never be cut down to another pool's id.
+    const auto id = ctx.integer(ctx.args.first(), QStringLiteral("identyfikator puli"), 1, kCliMaxId, rc);
+    if (!id)
+        return std::nullopt;
+    auto pool = FindPoolById(qint32(*id));
     if (!pool)
         *rc = ctx.refuse(kNoPool);
     return pool;
@@ -91,10 +87,18 @@ int poolList(CliContext& ctx)
 // ID FROM TO: the pool, opened, and the range of serial values.
 std::optional<TPulaData> openPoolRange(CliContext& ctx, qint64* from, qint64* to, int* rc)
 {
-    if (ctx.args.size() != 3 || !parseInt(ctx.args.at(1), from) || !parseInt(ctx.args.at(2), to)) {
+    if (ctx.args.size() != 3) {
         *rc = ctx.usage();
         return std::nullopt;
     }
+    const auto a = ctx.integer(ctx.args.at(1), QStringLiteral("numer początkowy zakresu"), 0, kCliMaxSerial, rc);
+    if (!a)
+        return std::nullopt;
+    const auto b = ctx.integer(ctx.args.at(2), QStringLiteral("numer końcowy zakresu"), 0, kCliMaxSerial, rc);
+    if (!b)
+        return std::nullopt;
+    *from = *a;
+    *to = *b;
     return openPool(ctx, rc);
 }
 

@@ -4,20 +4,31 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
 struct zip;
 
+// What one archive may cost. A zip bomb must exhaust neither memory nor time: beside each
+// entry, the sum of all entries and the time of the whole archive are bounded, and entries
+// that share their compressed data (many directory records pointing at one entry) are refused.
+struct TZipLimits
+{
+    qint64 maxEntrySize = 64LL * 1024 * 1024;  // unpacked bytes of one entry
+    qint64 maxTotalSize = 128LL * 1024 * 1024; // unpacked bytes of all entries together
+    qint64 maxEntries = 1000;
+    qint64 maxMillis = 30000; // from opening the archive to the last byte read
+};
+
 class TZipFile
 {
 public:
-    // Archives with more entries, or entries larger than this when unpacked, are refused as
-    // damaged: a zip bomb must not exhaust memory.
-    static constexpr qint64 kMaxEntrySize = 64LL * 1024 * 1024;
-    static constexpr qint64 kMaxEntries = 1000;
+    static constexpr qint64 kMaxEntrySize = TZipLimits().maxEntrySize;
+    static constexpr qint64 kMaxTotalSize = TZipLimits().maxTotalSize;
+    static constexpr qint64 kMaxEntries = TZipLimits().maxEntries;
 
-    explicit TZipFile(const QString& path);
+    explicit TZipFile(const QString& path, const TZipLimits& limits = {});
     ~TZipFile();
     TZipFile(const TZipFile&) = delete;
     TZipFile& operator=(const TZipFile&) = delete;
@@ -38,6 +49,8 @@ public:
 
 private:
     zip* m_zip = nullptr;
+    TZipLimits m_limits;
+    QDeadlineTimer m_deadline;
     QString m_error;
     QStringList m_names;
     QList<qint64> m_indexes; // archive index of each name

@@ -3,8 +3,9 @@
 #include "import/btZipStream.h"
 #include "numbers/svNumbers.h"
 #include "shell/Ask.h"
+#include "store/svDBPulaImport.h"
 
-bool LoadXmzArchive(const QString& path, std::vector<TXmzEntry>* entries, QStringList* messages)
+bool LoadXmzArchive(const QString& path, std::vector<TXmzEntry>* entries, QStringList* messages, const TZipLimits& limits)
 {
     entries->clear();
     auto fail = [&](const QString& message) {
@@ -14,7 +15,7 @@ bool LoadXmzArchive(const QString& path, std::vector<TXmzEntry>* entries, QStrin
         entries->clear();
         return false;
     };
-    TZipFile zip(path);
+    TZipFile zip(path, limits);
     if (!zip.isOpen())
         return fail(zip.errorString());
     TTestNumber test;
@@ -63,27 +64,37 @@ TImportResult ImportPools(const QList<TPulaData>& rows, const TImportHooks& hook
             hooks.busy(on);
     };
     TImportResult result;
-    QList<TPulaData> todo;
+    QList<TPoolSpan> todo;
     for (const TPulaData& r : rows)
         if (r.Status == 0)
-            todo.append(r);
+            todo.append({r.Start, r.End});
     if (todo.isEmpty()) {
         Ask::refused(QStringLiteral("brak pul numeracyjnych do zaimportowania"));
         return result;
     }
     busy(true);
-    for (const TPulaData& r : todo) {
-        // The overlap box of the store comes up under the busy cursor, as the store shows it.
-        const bool stored = CheckPoolOverlap(r.Start, r.End, false) == 0 && AddPool(r.Start, r.End).has_value();
-        if (!stored) {
+    // One transaction for the whole import: a failure leaves the store as it was.
+    TPoolImportOutcome outcome;
+    QString error;
+    if (!StoreImportedPools(todo, &outcome, &error)) {
+        busy(false);
+        result.failed = true;
+        Ask::show({Ask::kTitleMessage, AskIcon::Error, kImportNotStored + QStringLiteral("\r") + error, AskButtons::Ok});
+        return result;
+    }
+    for (qsizetype i = 0; i < todo.size(); ++i) {
+        const TPoolSpan& r = todo.at(i);
+        if (outcome.overlaps.at(i)) {
+            // The overlap box comes up under the busy cursor, the warning with the normal one.
+            Ask::refused(kPoolOverlapMessage);
             busy(false);
-            Ask::warning(QStringLiteral("wystąpił nieoczekiwany problem z importem puli:\r") + r.Start + QStringLiteral(" - ")
-                         + r.End + QStringLiteral("  (") + QString::number(PoolSize(r.Start, r.End)) + QLatin1Char(')'));
+            Ask::warning(QStringLiteral("wystąpił nieoczekiwany problem z importem puli:\r") + r.start + QStringLiteral(" - ")
+                         + r.end + QStringLiteral("  (") + QString::number(PoolSize(r.start, r.end)) + QLatin1Char(')'));
             busy(true);
             continue;
         }
         ++result.pools;
-        result.numbers += PoolSize(r.Start, r.End);
+        result.numbers += PoolSize(r.start, r.end);
     }
     busy(false);
     if (hooks.beforeSummary)

@@ -3,6 +3,7 @@
 #include "import/svPulaImport.h"
 #include "numbers/svNumbers.h"
 #include "store/svDB.h"
+#include "store/svDBPulaImport.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 
@@ -85,6 +86,83 @@ TEST(ImportStore, OnlyStatusZeroRowsAreStoredAndTheCursorIsNormalWhileABoxIsUp)
     EXPECT_TRUE(trace.isEmpty());
     ASSERT_EQ(none.shown().size(), 1);
     EXPECT_EQ(none.shown().at(0).title, QStringLiteral("Uwaga"));
+    Db::Close();
+}
+
+struct OverlapCase
+{
+    QString start;
+    QString end;
+    bool overlaps;
+};
+
+TEST(ImportStore, OverlapsAreFoundByTheNumbersThePoolsReallyShare)
+{
+    const QString rpw = QStringLiteral("0112304500000000012392");    // k22 as Rpw
+    const QString branch7 = QStringLiteral("0107304500000000012382"); // k22 in another branch
+    const QString kind3 = QStringLiteral("0007123456789000000152");  // k20 with "00" in front
+    const QList<TPoolSpan> stored = {{Num(k22, 100), Num(k22, 150)}, {Num(k20, 10), Num(k20, 20)},
+                                     {Num(k22, 1000), Num(k22, 5000)}, {Num(k22, 1200), Num(k22, 1300)}};
+    const OverlapCase cases[] = {
+        {Num(k22, 140), Num(k22, 160), true},     // meets a stored pool
+        {Num(k22, 151), Num(k22, 160), false},
+        {Num(k22, 155), Num(k22, 158), true},     // meets the row before
+        {Num(k22, 160), Num(k22, 170), true},     // shares its first number with it
+        {Num(k22, 161), Num(k22, 161), false},
+        {Num(k22, 4000), Num(k22, 4000), true},   // inside a stored pool that holds another one
+        {Num(rpw, 100), Num(rpw, 150), false},    // other numbers: Rpw
+        {Num(branch7, 100), Num(branch7, 150), false},
+        {Num(k20, 20), Num(k20, 25), true},
+        {Num(k20, 21), Num(k20, 25), false},      // the refused row before blocks nothing
+        {Num(kind3, 10), Num(kind3, 20), false},
+    };
+    QList<TPoolSpan> rows;
+    for (const OverlapCase& c : cases)
+        rows.append({c.start, c.end});
+    const QList<bool> found = FindImportOverlaps(stored, rows);
+    ASSERT_EQ(found.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(found.at(i), cases[i].overlaps) << i << " " << qPrintable(rows.at(i).start);
+}
+
+TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
+{
+    TempDataFolder dir;
+    QString error;
+    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(AddPool(Num(k22, 1), Num(k22, 10)));
+    // The store refuses the fourth pool, as a full disk or a damaged page would.
+    ASSERT_TRUE(Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
+                                        "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
+                             .arg(Num(k22, 400))));
+    QList<TPulaData> rows;
+    for (int s : {100, 200, 300, 400, 500}) {
+        TPulaData r;
+        r.Start = Num(k22, s);
+        r.End = Num(k22, s + 9);
+        rows << r;
+    }
+    AskRecorder boxes;
+    QStringList trace;
+    TImportHooks hooks;
+    hooks.busy = [&](bool on) { trace << (on ? "busy" : "idle"); };
+    const TImportResult result = ImportPools(rows, hooks);
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.accepted);
+    EXPECT_EQ(result.pools, 0);
+    EXPECT_EQ(ListPools(false).size(), 1); // only the pool stored before
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Komunikat"));
+    EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::Error);
+    EXPECT_TRUE(boxes.shown().at(0).text.startsWith(kImportNotStored + QStringLiteral("\r"))) << qPrintable(boxes.shown().at(0).text);
+    EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("brak miejsca")));
+    EXPECT_EQ(trace, QStringList({"busy", "idle"}));
+
+    // Without the fault the same import stores all five in one go.
+    ASSERT_TRUE(Db::Exec(QStringLiteral("DROP TRIGGER odmowa")));
+    AskRecorder again;
+    EXPECT_EQ(ImportPools(rows).pools, 5);
+    EXPECT_EQ(ListPools(false).size(), 6);
     Db::Close();
 }
 

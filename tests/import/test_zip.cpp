@@ -78,7 +78,7 @@ TEST(Zip, OversizedEntryAndDamagedArchiveAreRefused)
     QString error;
     EXPECT_FALSE(zip.ReadEntry(QStringLiteral("bomb.xml"), &data, &error));
     EXPECT_TRUE(data.isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Plik XMZ jest zbyt duży")));
 
     const QString junk = dir.file(QStringLiteral("junk.xmz"));
     QFile f(junk);
@@ -99,6 +99,114 @@ TEST(Zip, TooManyEntriesAreRefused)
         entries.append({QStringLiteral("e%1.xml").arg(i), QByteArray("<a/>")});
     const QString path = dir.file(QStringLiteral("many.xmz"));
     ASSERT_TRUE(WriteZip(path, entries));
-    EXPECT_FALSE(TZipFile(path).isOpen());
+    TZipFile zip(path);
+    EXPECT_FALSE(zip.isOpen());
+    EXPECT_EQ(zip.errorString(), QStringLiteral("Plik XMZ jest zbyt duży: archiwum ma więcej niż 1000 pozycji."));
+    // The import says why, not that the archive is damaged.
+    const CliRun r = runCli({"import", path}, dir.file(QStringLiteral("dane")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Plik XMZ jest zbyt duży: archiwum ma więcej niż 1000 pozycji.\n"
+                                    "Import pul numeracyjnych zakończył się niepowodzeniem.\n"));
+}
+
+quint32 le32(const QByteArray& b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16
+        | quint32(quint8(b[at + 3])) << 24;
+}
+
+void put16(QByteArray& b, qsizetype at, quint32 v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char((v >> 8) & 0xFF);
+}
+
+void put32(QByteArray& b, qsizetype at, quint32 v)
+{
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+// An archive of one entry whose directory lists it `records` times under different names:
+// every record points at the same compressed data.
+QByteArray SharedDataArchive(const QString& scratch, const QByteArray& entry, int records)
+{
+    if (!WriteZip(scratch, {{"e0000.xml", entry}}))
+        return QByteArray();
+    QFile f(scratch);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray zip = f.readAll();
+    const qsizetype eocd = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    const qsizetype cdOffset = le32(zip, eocd + 16);
+    const QByteArray record = zip.mid(cdOffset, eocd - cdOffset);
+    QByteArray out = zip.left(cdOffset);
+    for (int i = 0; i < records; ++i) {
+        QByteArray r = record;
+        const QByteArray name = QStringLiteral("e%1.xml").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+        r.replace(46, name.size(), name);
+        out += r;
+    }
+    QByteArray end = zip.mid(eocd, 22);
+    put16(end, 8, quint32(records));
+    put16(end, 10, quint32(records));
+    put32(end, 12, quint32(record.size() * records));
+    out += end;
+    return out;
+}
+
+struct HostileCase
+{
+    const char* what;
+    QByteArray archive;
+    TZipLimits limits;
+    const char* openError; // empty when the archive opens
+    const char* readError; // of its first entry, when it opens
+};
+
+TEST(Zip, ArchivesBeyondTheirBudgetOrSharingDataAreRefusedWithTheReason)
+{
+    TempDataFolder dir;
+    const QString scratch = dir.file(QStringLiteral("scratch.xmz"));
+    auto archive = [&](const QList<QPair<QString, QByteArray>>& entries) {
+        WriteZip(scratch, entries);
+        QFile f(scratch);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    TZipLimits small;
+    small.maxTotalSize = 250;
+    TZipLimits noTime;
+    noTime.maxMillis = 0;
+    const QByteArray three = archive({{"a.xml", QByteArray(100, 'a')}, {"b.xml", QByteArray(100, 'b')}, {"c.xml", QByteArray(100, 'c')}});
+    const HostileCase cases[] = {
+        {"three records, one entry", SharedDataArchive(scratch, "<a/>", 3), {},
+         "Plik nie jest poprawnym archiwum XMZ (pozycje archiwum współdzielą dane).", ""},
+        // A small file that would unpack one 1 MB entry a thousand times.
+        {"a thousand records, one large entry", SharedDataArchive(scratch, QByteArray(1024 * 1024, ' '), 1000), {},
+         "Plik XMZ jest zbyt duży: po rozpakowaniu przekracza 128 MB.", ""},
+        {"entries together beyond the total", three, small, "Plik XMZ jest zbyt duży: po rozpakowaniu przekracza 1 MB.", ""},
+        {"within the total", three, {}, "", ""},
+        {"out of time", three, noTime, "", "Plik XMZ jest zbyt duży: rozpakowywanie trwa dłużej niż 0 s."},
+        {"one entry beyond its size", archive({{"bomb.xml", QByteArray(TZipFile::kMaxEntrySize + 1, ' ')}}), {}, "",
+         "Plik XMZ jest zbyt duży: pozycja „bomb.xml” po rozpakowaniu przekracza 64 MB."},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.archive.isEmpty());
+        EXPECT_LT(c.archive.size(), 1024 * 1024);
+        const QString path = dir.file(QStringLiteral("hostile.xmz"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.archive);
+        f.close();
+        TZipFile zip(path, c.limits);
+        EXPECT_EQ(zip.errorString(), QString::fromUtf8(c.openError));
+        if (!zip.isOpen())
+            continue;
+        QByteArray data;
+        QString error;
+        EXPECT_EQ(zip.ReadEntryAt(0, &data, &error), *c.readError == 0);
+        EXPECT_EQ(error, QString::fromUtf8(c.readError));
+    }
 }
 } // namespace

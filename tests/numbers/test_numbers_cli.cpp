@@ -46,7 +46,7 @@ TEST(NumbersCli, CheckDigitCalculator)
 TEST(NumbersCli, UsageErrorsExitTwo)
 {
     EXPECT_EQ(runCli({"number"}).exitCode, 2);
-    EXPECT_EQ(runCli({"with-serial", "1", "-5"}).exitCode, 2);
+    EXPECT_EQ(runCli({"with-serial", "1", "-5"}).exitCode, 1); // out of range: refused
     EXPECT_EQ(runCli({"check-digit", "1", "--rule", "1999"}).exitCode, 2);
     EXPECT_EQ(runCli({"no-such-command"}).exitCode, 2);
     const CliRun help = runCli({"--help"});
