@@ -30,7 +30,7 @@ void BM_NextFreeNumber(benchmark::State& state)
     Db::Exec(QStringLiteral("INSERT INTO data_102 (idpool, start, \"end\") VALUES (?, ?, ?)"), {pool.Id, 50001, 1050000});
     Db::Commit();
     pool.LastPrinted = NumberWithSerial(start, 50000);
-    SavePoolState(pool);
+    Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {pool.LastPrinted, pool.Id});
     for (auto _ : state) {
         const QString next = NextFreeNumber(pool.Start, pool.End);
         if (SerialValue(next) != 1050001)

@@ -10,7 +10,13 @@
 
 namespace
 {
-const QString kNoPool = QStringLiteral("pula numeracyjna nie istnieje");
+const QString kNoPool = kNoPoolMessage;
+
+// Refusals exit 1, failures of the store exit 3; both one Polish line.
+int reject(CliContext& ctx, const TStoreAnswer& why)
+{
+    return why.Outcome == TStoreAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
+}
 
 // The pool named by the first argument; refuses when it does not exist.
 std::optional<TPulaData> poolArgument(CliContext& ctx, int* rc)
@@ -23,9 +29,10 @@ std::optional<TPulaData> poolArgument(CliContext& ctx, int* rc)
     const auto id = ctx.integer(ctx.args.first(), QStringLiteral("identyfikator puli"), 1, kCliMaxId, rc);
     if (!id)
         return std::nullopt;
-    auto pool = FindPoolById(qint32(*id));
+    QString error;
+    auto pool = FindPoolById(qint32(*id), &error);
     if (!pool)
-        *rc = ctx.refuse(kNoPool);
+        *rc = error.isEmpty() ? ctx.refuse(kNoPool) : ctx.fail(StoreFailureText(QStringLiteral("Nie można odczytać puli numeracyjnej"), error));
     return pool;
 }
 
@@ -60,11 +67,10 @@ int poolAdd(CliContext& ctx)
     const QString invalid = RangeError(first, last);
     if (!invalid.isEmpty())
         return ctx.refuse(invalid);
-    if (CheckPoolOverlap(first, last, true) != 0)
-        return ctx.refuse(kPoolOverlapMessage);
-    const auto pool = AddPool(first, last);
+    TStoreAnswer why;
+    const auto pool = AddPool(first, last, &why);
     if (!pool)
-        return ctx.fail(QStringLiteral("Nie można zapisać puli numeracyjnej."));
+        return reject(ctx, why);
     ctx.out << pool->Id << '\n';
     return ExitDone;
 }
@@ -77,7 +83,11 @@ int poolList(CliContext& ctx)
     int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
-    for (const TPulaData& p : ListPools(active))
+    QString error;
+    const auto pools = ListPools(active, &error);
+    if (!pools)
+        return ctx.fail(StoreFailureText(QStringLiteral("Nie można odczytać pul numeracyjnych"), error));
+    for (const TPulaData& p : *pools)
         ctx.record({QString::number(p.Id), p.Start, p.End, PoolTimeText(p), p.Active ? "1" : "0",
                     QString::number(p.Printed), QString::number(p.Restricted), p.LastPrinted,
                     QString::number(PoolSize(p.Start, p.End))});
@@ -109,16 +119,8 @@ int poolBlock(CliContext& ctx)
     auto pool = openPoolRange(ctx, &from, &to, &rc);
     if (!pool)
         return rc;
-    if (from > to)
-        return ctx.refuse(QStringLiteral("numer początkowy jest większy niż końcowy"));
-    if (from < SerialValue(pool->Start) || to > SerialValue(pool->End))
-        return ctx.refuse(QStringLiteral("zakres blokowanych recept wykracza poza pulę"));
-    if (CheckBlockOverlap(pool->Id, from, to) != 0)
-        return ctx.refuse(
-            QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli"));
-    if (!AddBlock(*pool, from, to))
-        return ctx.fail(QStringLiteral("Nie można zapisać zakresu zablokowanych numerów."));
-    return ExitDone;
+    TStoreAnswer why;
+    return AddBlock(*pool, from, to, &why) ? ExitDone : reject(ctx, why);
 }
 
 int poolUnblock(CliContext& ctx)
@@ -128,15 +130,8 @@ int poolUnblock(CliContext& ctx)
     auto pool = openPoolRange(ctx, &from, &to, &rc);
     if (!pool)
         return rc;
-    const auto blocks = ListBlocks(pool->Id);
-    bool found = false;
-    for (const TPulaBlokData& b : blocks.value_or(QList<TPulaBlokData>()))
-        found = found || (b.Start == from && b.End == to);
-    if (!found || (from == 0 && to == 0))
-        return ctx.refuse(QStringLiteral("w tej puli nie ma takiego zakresu zablokowanych numerów"));
-    if (!DeleteBlock(*pool, from, to))
-        return ctx.fail(QStringLiteral("Nie można usunąć zakresu zablokowanych numerów."));
-    return ExitDone;
+    TStoreAnswer why;
+    return DeleteBlock(*pool, from, to, &why) ? ExitDone : reject(ctx, why);
 }
 
 int poolBlocks(CliContext& ctx)
@@ -147,9 +142,10 @@ int poolBlocks(CliContext& ctx)
     auto pool = openPool(ctx, &rc);
     if (!pool)
         return rc;
-    const auto blocks = ListBlocks(pool->Id);
+    QString error;
+    const auto blocks = ListBlocks(pool->Id, &error);
     if (!blocks)
-        return ctx.fail(QStringLiteral("Nie można odczytać zablokowanych numerów."));
+        return ctx.fail(StoreFailureText(QStringLiteral("Nie można odczytać zablokowanych numerów"), error));
     for (const TPulaBlokData& b : *blocks)
         ctx.record({QString::number(b.Start), QString::number(b.End), QString::number(b.End - b.Start + 1), BlockTimeText(b)});
     return ExitDone;
@@ -163,7 +159,11 @@ int poolNext(CliContext& ctx)
     auto pool = openPool(ctx, &rc);
     if (!pool)
         return rc;
-    ctx.out << NextFreeNumber(pool->Start, pool->End) << '\n';
+    QString error;
+    const QString next = NextFreeNumber(pool->Start, pool->End, &error);
+    if (!error.isEmpty())
+        return ctx.fail(StoreFailureText(QStringLiteral("Nie można odczytać puli numeracyjnej"), error));
+    ctx.out << next << '\n';
     return ExitDone;
 }
 
@@ -175,7 +175,8 @@ int poolDelete(CliContext& ctx)
     auto pool = openPool(ctx, &rc);
     if (!pool)
         return rc;
-    return DeletePool(*pool) == 0 ? ExitDone : ctx.fail(QStringLiteral("Nie można usunąć puli numeracyjnej."));
+    QString error;
+    return DeletePool(*pool, &error) == 0 ? ExitDone : ctx.fail(StoreFailureText(QStringLiteral("Nie można usunąć puli numeracyjnej"), error));
 }
 
 int poolSetActive(CliContext& ctx)
@@ -186,8 +187,10 @@ int poolSetActive(CliContext& ctx)
     auto pool = openPool(ctx, &rc);
     if (!pool)
         return rc;
-    pool->Active = ctx.args.at(1) == QLatin1String("1");
-    return SavePoolState(*pool) ? ExitDone : ctx.fail(QStringLiteral("Nie można zapisać puli numeracyjnej."));
+    QString error;
+    if (SetPoolActive(pool->Id, ctx.args.at(1) == QLatin1String("1"), &error))
+        return ExitDone;
+    return error == kNoPool ? ctx.refuse(kNoPool) : ctx.fail(StoreFailureText(QStringLiteral("Nie można zapisać puli numeracyjnej"), error));
 }
 } // namespace
 

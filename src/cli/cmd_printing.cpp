@@ -5,12 +5,14 @@
 #include "document/svRecipeJson.h"
 #include "numbers/svNumbers.h"
 #include "printing/svFormSettingsStore.h"
-#include "printing/svPrinting.h"
+#include "printing/svPrintOrder.h"
 #include "shell/Clock.h"
 #include "shell/svGlobals.h"
 #include "store/svDBPula.h"
 
 #include <QFileInfo>
+
+#include <functional>
 
 namespace
 {
@@ -93,20 +95,35 @@ bool takeNumber(CliContext& ctx, const QString& option, qint64* value, bool* giv
     return ok;
 }
 
-QList<TSerialRange> blocksOf(const TPulaData& pool)
+// Refusals exit 1, failures of the store exit 3; both one Polish line.
+int reject(CliContext& ctx, const TStoreAnswer& why)
 {
-    QList<TSerialRange> ranges;
-    for (const TPulaBlokData& b : ListBlocks(pool.Id).value_or(QList<TPulaBlokData>()))
-        ranges.append({b.Start, b.End});
-    return ranges;
+    return why.Outcome == TStoreAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
+}
+
+// Runs the planned order: take, print, then "Tak" with --confirm, otherwise "Nie".
+int runOrder(CliContext& ctx, TPrintOrder& order, bool confirm, const std::function<void()>& report)
+{
+    TStoreAnswer why;
+    if (!order.Take(&why))
+        return reject(ctx, why);
+    const bool printed = order.Print();
+    if (!printed) {
+        order.Finish(false, &why);
+        return ctx.fail(QStringLiteral("Drukowanie nie powiodło się."));
+    }
+    report();
+    if (!order.Finish(confirm && order.NeedsQuestion(), &why))
+        return reject(ctx, why);
+    return ExitDone;
 }
 
 int printSerial(CliContext& ctx)
 {
-    qint64 poolId = 0, from = 0, pages = 0, perPage = 0;
-    bool hasPool = false, hasFrom = false, hasPages = false, hasPerPage = false;
+    qint64 poolId = 0, from = 0, to = 0, pages = 0, perPage = 0;
+    bool hasPool = false, hasFrom = false, hasTo = false, hasPages = false, hasPerPage = false;
     if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool) || !takeNumber(ctx, QStringLiteral("--from"), &from, &hasFrom)
-        || !takeNumber(ctx, QStringLiteral("--pages"), &pages, &hasPages)
+        || !takeNumber(ctx, QStringLiteral("--to"), &to, &hasTo) || !takeNumber(ctx, QStringLiteral("--pages"), &pages, &hasPages)
         || !takeNumber(ctx, QStringLiteral("--per-page"), &perPage, &hasPerPage))
         return ctx.usage();
     const bool autoArrange = ctx.takeFlag(QStringLiteral("--auto"));
@@ -115,36 +132,21 @@ int printSerial(CliContext& ctx)
     const bool noProvider = ctx.takeFlag(QStringLiteral("--no-provider"));
     const bool noNfz = ctx.takeFlag(QStringLiteral("--no-nfz"));
     const TOutputOptions o = takeOutputOptions(ctx);
-    if (!ctx.args.isEmpty() || !hasPool || (hasPerPage && autoArrange) || !o.alignOk
-        || (hasPages && (pages < 0 || pages > 999)) || (hasPerPage && perPage < 1))
+    if (!ctx.args.isEmpty() || (!hasPool && !noNumber) || (hasPerPage && autoArrange) || !o.alignOk
+        || (hasPages && (pages < 0 || pages > 999)) || (hasPerPage && (perPage < 1 || perPage > 99))
+        || (hasTo && to < 0) || (hasFrom && from < 0) || (hasPool && (poolId < 1 || poolId > INT32_MAX)))
         return ctx.usage();
     int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
-    const auto pool = FindPoolById(qint32(poolId));
-    if (!pool)
-        return ctx.refuse(QStringLiteral("pula numeracyjna nie istnieje"));
     Target target = openTarget(ctx, o.pdf, o.printerName, o.paper);
     if (!target.printer)
         return target.rc;
 
-    // The offered range: from the number after the last printed one to the pool's end.
-    const qint64 endSerial = SerialValue(pool->End);
-    const qint64 offered = IsBlank(pool->LastPrinted) ? SerialValue(pool->Start) : SerialValue(pool->LastPrinted) + 1;
-    const qint64 first = hasFrom ? from : offered;
-    if (!noNumber && (first > endSerial || NextFreeNumber(pool->Start, pool->End).isEmpty()))
-        return ctx.refuse(QStringLiteral("pula numeracyjna została już wykorzystana"));
-    if (!noNumber && first < SerialValue(pool->Start))
-        return ctx.refuse(QStringLiteral("numer początkowy nie należy do puli"));
-
-    TPrintingData d;
+    TSerialRequest request;
+    TPrintingData& d = request.Job;
     d.Printer = target.printer.get();
     d.Mode = noNumber ? 1 : 0;
-    d.PoolFound = true;
-    d.PoolStart = pool->Start;
-    d.PoolEnd = pool->End;
-    d.Blocks = blocksOf(*pool);
-    d.FirstSerial = first;
     d.Auto = autoArrange || (!hasPerPage && !o.hasAlign);
     d.PerPage = hasPerPage ? int(perPage) : -1;
     d.Orientation = o.landscape ? 1 : 0;
@@ -156,40 +158,24 @@ int printSerial(CliContext& ctx)
     d.Settings = FormSettingsFromStore();
     const QImage logo = LoadLogoPicture();
     d.Logotyp = logo.isNull() ? nullptr : &logo;
-    if (hasPages) {
-        d.Pages = int(pages);
-    } else {
-        // What the page-count dialog proposes for the whole offered range.
-        TSVDrawSheetGeometry sheet;
-        target.printer->SetOrientation(d.Orientation);
-        const QSize phys = target.printer->PhysicalSize();
-        sheet.SetPaperRect({0, 0, PixelsToMM(phys.width(), target.printer->DpiX()), PixelsToMM(phys.height(), target.printer->DpiY())});
-        sheet.SetOrientation(0);
-        sheet.SetLiczbaRecept(d.PerPage);
-        sheet.SetAuto(d.Auto);
-        const qint64 count = endSerial - first + 1;
-        const qint64 blocked = CountBlockedInRange(pool->Start, pool->End, first, endSerial);
-        d.Pages = ProposedPageCount(QStringLiteral("%1-%2").arg(count).arg(blocked), sheet.MaxNum(), !noNumber);
-    }
-    TSVPrinting job(d);
-    job.Print();
-    if (job.Failed())
-        return ctx.fail(QStringLiteral("Drukowanie nie powiodło się."));
-    const QStringList printed = job.Printed();
-    ctx.pair(QStringLiteral("pages"), d.Pages);
-    ctx.pair(QStringLiteral("numbers"), printed.size());
-    ctx.pair(QStringLiteral("first"), printed.value(0));
-    ctx.pair(QStringLiteral("last"), printed.isEmpty() ? QString() : printed.last());
-    if (o.confirm && !noNumber && !printed.isEmpty()) {
-        // The whole remaining pool was printed when no free number is left after the last one.
-        TSVNumGenMulti rest(pool->Start, pool->End, SerialValue(printed.last()) + 1, d.Blocks);
-        if (SerialValue(printed.last()) >= endSerial || rest.NextNumber().isEmpty()) {
-            QString error;
-            if (!RecordSerialPrintout(pool->Id, &error))
-                return ctx.fail(error);
-        }
-    }
-    return ExitDone;
+    request.PoolId = qint32(poolId);
+    if (hasFrom)
+        request.From = from;
+    if (hasTo)
+        request.To = to;
+    TSerialPrintOrder order;
+    TStoreAnswer why;
+    if (!order.Plan(request, &why))
+        return reject(ctx, why);
+    if (hasPages)
+        order.SetPages(int(pages));
+    return runOrder(ctx, order, o.confirm, [&] {
+        const QStringList& printed = order.Printed();
+        ctx.pair(QStringLiteral("pages"), order.Job().Pages);
+        ctx.pair(QStringLiteral("numbers"), printed.size());
+        ctx.pair(QStringLiteral("first"), printed.value(0));
+        ctx.pair(QStringLiteral("last"), printed.isEmpty() ? QString() : printed.last());
+    });
 }
 
 int printSingle(CliContext& ctx)
@@ -200,7 +186,7 @@ int printSingle(CliContext& ctx)
     if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool) || !ctx.takeOption(QStringLiteral("--prescription"), &jsonPath))
         return ctx.usage();
     const TOutputOptions o = takeOutputOptions(ctx);
-    if (!ctx.args.isEmpty() || !o.alignOk)
+    if (!ctx.args.isEmpty() || !o.alignOk || (hasPool && (poolId < 1 || poolId > INT32_MAX)))
         return ctx.usage();
     jsonPath = QFileInfo(jsonPath).absoluteFilePath();
     TPrescriptionJson prescription;
@@ -210,28 +196,10 @@ int printSingle(CliContext& ctx)
     int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
-    std::optional<TPulaData> pool;
-    if (hasPool) {
-        pool = FindPoolById(qint32(poolId));
-        if (!pool)
-            return ctx.refuse(QStringLiteral("pula numeracyjna nie istnieje"));
-        if (NextFreeNumber(pool->Start, pool->End).isEmpty())
-            return ctx.refuse(QStringLiteral("pula numeracyjna została już wykorzystana"));
-    }
-    Target target = openTarget(ctx, o.pdf, o.printerName, o.paper);
-    if (!target.printer)
-        return target.rc;
-
-    TPrintingData d;
-    d.Printer = target.printer.get();
+    TSingleRequest request;
+    request.PoolId = hasPool ? qint32(poolId) : 0;
+    TPrintingData& d = request.Job;
     d.Mode = 2;
-    if (pool) {
-        d.PoolFound = true;
-        d.PoolStart = pool->Start;
-        d.PoolEnd = pool->End;
-        d.LastPrinted = pool->LastPrinted;
-        d.Blocks = blocksOf(*pool);
-    }
     d.Orientation = o.landscape ? 1 : 0;
     d.HAlign = o.hAlign;
     d.VAlign = o.vAlign;
@@ -245,28 +213,28 @@ int printSingle(CliContext& ctx)
     d.Specjalny = prescription.Specjalny;
     const QImage logo = LoadLogoPicture();
     d.Logotyp = logo.isNull() ? nullptr : &logo;
-    TSVPrinting job(d);
-    job.Print();
-    if (job.Failed())
-        return ctx.fail(QStringLiteral("Drukowanie nie powiodło się."));
-    const QString number = job.Printed().value(0);
-    ctx.out << number << '\n';
-    if (o.confirm && pool && !number.isEmpty()) {
-        // The number that was printed, not a new look-up.
-        if (!RecordPrintedNumber(pool->Id, number, &error))
-            return ctx.fail(error);
-    }
-    return ExitDone;
+    Target target = openTarget(ctx, o.pdf, o.printerName, o.paper);
+    if (!target.printer)
+        return target.rc;
+    d.Printer = target.printer.get();
+    TSinglePrintOrder order;
+    TStoreAnswer why;
+    if (!order.Plan(request, &why))
+        return reject(ctx, why);
+    return runOrder(ctx, order, o.confirm, [&] { ctx.out << order.Printed().value(0) << '\n'; });
 }
 } // namespace
 
 SOLVIRA_CLI_COMMAND({QStringLiteral("print-serial"),
-                     QStringLiteral("print-serial --pool ID [--from SERIAL] [--pages N] [--per-page K | --auto] [--landscape] "
-                                    "[--align 1..9] [--no-frames] [--no-number] [--no-provider] [--no-nfz] [--paper NAME] "
+                     QStringLiteral("print-serial (--pool ID | --no-number) [--from SERIAL] [--to SERIAL] [--pages N] [--per-page K | --auto] [--landscape] "
+                                    "[--align 1..9] [--no-frames] [--no-provider] [--no-nfz] [--paper NAME] "
                                     "(--pdf FILE | --printer NAME) [--confirm]"),
-                     QStringLiteral("prints numbered blank forms of a pool"), printSerial});
+                     QStringLiteral("prints blank forms numbered from a pool, --from..--to (default: the rest of the pool); "
+                                    "the numbers are taken before printing and given back without --confirm"),
+                     printSerial});
 SOLVIRA_CLI_COMMAND({QStringLiteral("print-single"),
                      QStringLiteral("print-single [--pool ID] --prescription FILE.json [--align 1..9] [--landscape] "
                                     "[--paper NAME] (--pdf FILE | --printer NAME) [--confirm]"),
-                     QStringLiteral("prints one prescription with the pool's next number; prints the number used"),
+                     QStringLiteral("prints one prescription with the pool's next number, taken before printing and given back "
+                                    "without --confirm; prints the number used"),
                      printSingle});

@@ -45,10 +45,10 @@ qint64 TSVNumGen::FirstUnblocked(qint64 serial) const
 }
 
 TSVNumGenMulti::TSVNumGenMulti(const QString& poolStart, const QString& poolEnd, qint64 firstSerial,
-                               QList<TSerialRange> blocks)
+                               QList<TSerialRange> blocks, qint64 lastSerial)
     : TSVNumGen(std::move(blocks))
     , m_start(poolStart)
-    , m_end(poolEnd)
+    , m_end(lastSerial >= 0 && lastSerial < SerialValue(poolEnd) ? NumberWithSerial(poolStart, lastSerial) : poolEnd)
     , m_firstSerial(firstSerial)
 {
 }
@@ -94,4 +94,14 @@ QString TSVNumGenSingle::NextNumber()
     }
     m_lastPrinted = NumberWithSerial(m_start, serial);
     return m_lastPrinted;
+}
+
+TSVNumGenFixed::TSVNumGenFixed(QStringList numbers)
+    : m_numbers(std::move(numbers))
+{
+}
+
+QString TSVNumGenFixed::NextNumber()
+{
+    return m_next < m_numbers.size() ? m_numbers.at(m_next++) : QString();
 }

@@ -33,18 +33,33 @@ private:
     QString m_sample;             // 22 random digits
 };
 
-// The numbers of a serial printout: from firstSerial to the pool's end, blocked ones skipped.
+// The numbers of a serial printout: from firstSerial to lastSerial (the chosen last number;
+// -1 or anything past the pool's end: the pool's end), blocked ones skipped.
 class TSVNumGenMulti : public TSVNumGen
 {
 public:
-    TSVNumGenMulti(const QString& poolStart, const QString& poolEnd, qint64 firstSerial, QList<TSerialRange> blocks);
+    TSVNumGenMulti(const QString& poolStart, const QString& poolEnd, qint64 firstSerial, QList<TSerialRange> blocks,
+                   qint64 lastSerial = -1);
     QString NextNumber() override;
 
 private:
     QString m_start;
-    QString m_end;
+    QString m_end; // the bound: the pool's end or the chosen last number
     qint64 m_firstSerial = 0;
     QString m_current;
+};
+
+// Hands out the given numbers once each, in order, then nothing: a printout prints exactly
+// the numbers it took from its pool.
+class TSVNumGenFixed : public TSVNumGen
+{
+public:
+    explicit TSVNumGenFixed(QStringList numbers);
+    QString NextNumber() override;
+
+private:
+    QStringList m_numbers;
+    qsizetype m_next = 0;
 };
 
 // The number of one prescription: the first unblocked number after the pool's last printed.

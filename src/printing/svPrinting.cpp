@@ -24,14 +24,48 @@ std::unique_ptr<TSVNumGen> makeGenerator(const TPrintingData& d)
 {
     switch (d.Mode) {
     case 0:
-        return std::make_unique<TSVNumGenMulti>(d.PoolStart, d.PoolEnd, d.FirstSerial, d.Blocks);
+        return std::make_unique<TSVNumGenMulti>(d.PoolStart, d.PoolEnd, d.FirstSerial, d.Blocks, d.LastSerial);
     case 2:
+        if (!d.Number.isEmpty())
+            return std::make_unique<TSVNumGenFixed>(QStringList{d.Number});
         return std::make_unique<TSVNumGenSingle>(d.PoolStart, d.PoolEnd, d.LastPrinted, d.Blocks);
     default:
         return std::make_unique<TSVNumGen>();
     }
 }
+// The paper of the printer in portrait shape, mm, whatever its current orientation.
+TRectL portraitPaper(TSVPrinter& printer)
+{
+    const QSize phys = printer.PhysicalSize();
+    const int w = mmFromPixels(phys.width(), printer.DpiX());
+    const int h = mmFromPixels(phys.height(), printer.DpiY());
+    return printer.Orientation() == 1 ? TRectL{0, 0, h, w} : TRectL{0, 0, w, h};
+}
 } // namespace
+
+int JobOrientation(const TPrintingData& d)
+{
+    if (!d.Printer || d.Mode == 2 || !d.Auto)
+        return d.Orientation;
+    TSVDrawSheetGeometry sheet;
+    sheet.SetPaperRect(portraitPaper(*d.Printer));
+    sheet.SetOrientation(0);
+    sheet.SetLiczbaRecept(d.PerPage);
+    sheet.SetAuto(true);
+    return sheet.Orientation;
+}
+
+int FormsPerPage(const TPrintingData& d)
+{
+    if (!d.Printer || d.Printer->DpiX() <= 0 || d.Printer->DpiY() <= 0)
+        return 0;
+    TSVDrawSheetGeometry sheet;
+    sheet.SetPaperRect(portraitPaper(*d.Printer));
+    sheet.SetOrientation(JobOrientation(d));
+    sheet.SetLiczbaRecept(d.Mode == 2 ? 1 : d.PerPage);
+    sheet.SetAuto(d.Mode != 2 && d.Auto);
+    return sheet.MaxNum();
+}
 
 TSVPrinting::TSVPrinting(TPrintingData data, Progress progress)
     : m_data(std::move(data))
@@ -103,17 +137,31 @@ void TSVPrinting::Print()
         return;
     }
     TSVPrinter& printer = *m_data.Printer;
+    // Automatic arrangement may turn the sheet; the printer turns with it, or every form would
+    // be scaled down to fit the other way.
+    m_data.Orientation = JobOrientation(m_data);
     printer.SetOrientation(m_data.Orientation);
     printer.SetTitle(kProductWord);
     if (m_data.Mode == 0 && !m_data.PoolFound) {
         m_failed = true;
         return;
     }
+    std::unique_ptr<TSVNumGen> generator = makeGenerator(m_data);
+    if (m_data.Mode == 2 && !IsBlank(m_data.PoolStart)) {
+        // A numbered prescription without a number is never printed: the number is known
+        // before the document starts.
+        const QString number = m_data.PoolFound ? generator->NextNumber() : QString();
+        if (number.isEmpty()) {
+            m_failed = true;
+            return;
+        }
+        generator = std::make_unique<TSVNumGenFixed>(QStringList{number});
+    }
     if (!printer.BeginDoc()) {
         m_failed = true;
         return;
     }
-    TSVDrawSheet sheet(printer.Canvas(), 0, makeGenerator(m_data));
+    TSVDrawSheet sheet(printer.Canvas(), 0, std::move(generator));
     sheet.SetSettings(m_data.Settings);
     bool ok = configureSheet(sheet);
     processEvents();

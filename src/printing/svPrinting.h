@@ -23,9 +23,11 @@ struct TPrintingData
     QString LastPrinted;
     QList<TSerialRange> Blocks;
     qint64 FirstSerial = 0;        // mode 0
+    qint64 LastSerial = -1;        // mode 0: the last serial that may be printed; -1 the pool's end
+    QString Number;                // mode 2: the number taken for this form, printed as it is
     int Pages = 0;                 // modes 0 and 1
     int PerPage = 0;               // modes 0 and 1
-    bool Auto = false;
+    bool Auto = false;             // modes 0 and 1: the job turns the printer as the arrangement turns the sheet
     int Orientation = 0;
     int HAlign = alCenter;
     int VAlign = alMiddle;
@@ -70,6 +72,13 @@ private:
     bool m_failed = false;
     QStringList m_printed;
 };
+
+// The orientation of a serial job's page: with automatic arrangement the one that holds more
+// forms on the printer's paper (forms stay at their true size), otherwise the job's own.
+int JobOrientation(const TPrintingData& d);
+// How many forms one page of a serial job carries (the sheet's MaxNum), with the printer turned
+// as the job turns it. 0 when the printer gives no device values.
+int FormsPerPage(const TPrintingData& d);
 
 // The page count the page-count dialog proposes: the count text of the serial panel ("120",
 // or "120-5" when 5 of the 120 are blocked), forms per page, and whether numbers are printed.

@@ -329,6 +329,7 @@ void TQuery::SetSql(const QString& sql, const QVariantList& params)
 
 bool TQuery::Open()
 {
+    m_error.clear();
     m_query = std::make_unique<QSqlQuery>(Db::Connection());
     m_query->setForwardOnly(true);
     return run(*m_query, m_sql, m_params, &m_error);
@@ -336,7 +337,14 @@ bool TQuery::Open()
 
 bool TQuery::Next()
 {
-    return m_query && m_query->next();
+    if (!m_query)
+        return false;
+    if (m_query->next())
+        return true;
+    // The end of the rows and a failed step both end the walk; only the second leaves an error.
+    if (m_query->lastError().isValid())
+        m_error = sqlError(m_query->lastError());
+    return false;
 }
 
 QVariant TQuery::Field(const QString& name) const

@@ -72,6 +72,8 @@ public:
     QVariant Field(const QString& name) const;
     QVariant Field(int index) const;
     QString LastError() const { return m_error; }
+    // True after Open or Next failed (not at the plain end of the rows).
+    bool Failed() const { return !m_error.isEmpty(); }
 
 private:
     QString m_sql;

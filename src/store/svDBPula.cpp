@@ -5,27 +5,15 @@
 #include "shell/Clock.h"
 #include "shell/svGlobals.h"
 #include "store/svDB.h"
+#include "store/svSchema.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
 namespace
 {
+void setText(QString* target, const QString& text);
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-TPulaData poolFromRow(const TTable& t)
-{
-    TPulaData p;
-    p.Id = qint32(t.AsInteger(QStringLiteral("id")));
-    p.Start = TrimRightBlanks(t.AsString(QStringLiteral("start")));
-    p.End = TrimRightBlanks(t.AsString(QStringLiteral("end")));
-    p.Time = t.AsDateTime(QStringLiteral("time"));
-    p.Active = t.AsBoolean(QStringLiteral("active"));
-    p.Printed = qint32(t.AsInteger(QStringLiteral("printed")));
-    p.Restricted = t.AsInteger(QStringLiteral("restricted"));
-    p.LastPrinted = TrimRightBlanks(t.AsString(QStringLiteral("lastprinted")));
-    return p;
-}
 
 TPulaData poolFromQuery(const TQuery& q)
 {
@@ -61,86 +49,193 @@ private:
 };
 
 // The first serial at or after serial that no block of the pool contains. Each step jumps over
-// the longest block that holds the serial, so a long blocked range costs one query.
-qint64 firstUnblocked(qint32 poolId, qint64 serial, qint64 limit)
+// the longest block that holds the serial, so a long blocked range costs one query. Nothing
+// when a query failed: a number must never be handed out unchecked.
+std::optional<qint64> firstUnblocked(qint32 poolId, qint64 serial, qint64 limit, QString* error)
 {
     while (serial <= limit) {
         // Only blocks ending at or after the serial are read: blocks long passed cost nothing.
         TQuery q(QStringLiteral("SELECT max(\"end\") FROM data_102 INDEXED BY data_102_koniec "
                                 "WHERE idpool = ? AND \"end\" >= ? AND start <= ?"),
                  {poolId, serial, serial});
-        if (!q.Open() || !q.Next() || q.Field(0).isNull())
+        if (!q.Open() || !q.Next()) {
+            setText(error, q.LastError());
+            return std::nullopt;
+        }
+        if (q.Field(0).isNull())
             break;
         serial = q.Field(0).toLongLong() + 1;
     }
     return serial;
 }
-} // namespace
 
-std::optional<TPulaData> AddPool(const QString& first, const QString& last)
+void setText(QString* target, const QString& text)
 {
-    TTable& t = PoolsTable();
-    if (!t.Open())
-        return std::nullopt;
-    t.Append();
-    t.SetValue(QStringLiteral("start"), first);
-    t.SetValue(QStringLiteral("end"), last);
-    t.SetValue(QStringLiteral("printed"), 0);
-    t.SetValue(QStringLiteral("restricted"), 0);
-    t.SetValue(QStringLiteral("active"), true);
-    t.SetValue(QStringLiteral("time"), Clock::now());
-    if (!t.Post()) {
-        t.Close();
+    if (target)
+        *target = text;
+}
+
+void answer(TStoreAnswer* why, TStoreAnswer::Kind kind, const QString& message)
+{
+    if (why) {
+        why->Outcome = kind;
+        why->Message = message;
+    }
+}
+
+// Rolls the open transaction back and reports the engine's failure.
+template<typename T>
+T failed(TStoreAnswer* why, const QString& what, const QString& engineError, T result)
+{
+    Db::Rollback();
+    answer(why, TStoreAnswer::Failed, StoreFailureText(what, engineError));
+    return result;
+}
+
+template<typename T>
+T refused(TStoreAnswer* why, const QString& message, T result)
+{
+    Db::Rollback();
+    answer(why, TStoreAnswer::Refused, message);
+    return result;
+}
+
+// The pool's row read inside the caller's transaction.
+std::optional<TPulaData> readPool(qint32 id, QString* error)
+{
+    TQuery q(QStringLiteral("SELECT * FROM data_101 WHERE id = ?"), {id});
+    if (!q.Open() || !q.Next()) {
+        setText(error, q.LastError());
         return std::nullopt;
     }
-    TPulaData p = poolFromRow(t);
+    return poolFromQuery(q);
+}
+
+// The stored pools meeting first..last (same first 8 characters and constant part); nothing
+// on failure.
+std::optional<bool> poolMeetsAnother(const QString& first, const QString& last, QString* error)
+{
+    TQuery q(QStringLiteral("SELECT start, \"end\" FROM data_101 WHERE substr(start, 1, 8) = ? ORDER BY rowid"), {first.left(8)});
+    if (!q.Open()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
+    const qint64 s1 = SerialValue(first);
+    const qint64 e1 = SerialValue(last);
+    while (q.Next()) {
+        const QString start = TrimRightBlanks(q.Field(0).toString());
+        const QString end = TrimRightBlanks(q.Field(1).toString());
+        if (SameConstantPart(start, first) && SerialValue(start) <= e1 && SerialValue(end) >= s1)
+            return true;
+    }
+    if (q.Failed()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
+    return false;
+}
+
+// The blocks of the pool meeting first..last; nothing on failure.
+std::optional<qint64> blocksMeeting(qint32 poolId, qint64 first, qint64 last, QString* error)
+{
+    TQuery q(QStringLiteral("SELECT count(*) AS ile FROM data_102 WHERE idpool = ? AND start <= ? AND \"end\" >= ?"),
+             {poolId, last, first});
+    if (!q.Open() || !q.Next()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
+    return q.Field(QStringLiteral("ile")).toLongLong();
+}
+} // namespace
+
+
+QString StoreFailureText(const QString& what, const QString& engineError)
+{
+    const QString cause = engineError.trimmed().isEmpty() ? QStringLiteral("nieznany błąd") : engineError.trimmed();
+    QString reason = Schema::ExplainStoreFailure(cause);
+    if (reason == cause)
+        reason = QStringLiteral("błąd bazy danych (%1)").arg(cause);
+    return what + QStringLiteral(": ") + reason;
+}
+
+std::optional<TPulaData> AddPool(const QString& first, const QString& last, TStoreAnswer* why)
+{
+    const QString what = QStringLiteral("Nie można zapisać puli numeracyjnej");
+    QString error;
+    // The overlap check and the write under one write lock: a second process adding the same
+    // range waits here and then finds the first one's pool.
+    if (!Db::BeginImmediate(&error))
+        return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
+    const auto meets = poolMeetsAnother(first, last, &error);
+    if (!meets)
+        return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
+    if (*meets)
+        return refused<std::optional<TPulaData>>(why, kPoolOverlapMessage, std::nullopt);
+    const QDateTime now = Clock::now();
+    if (!Db::Exec(QStringLiteral("INSERT INTO data_101 (start, \"end\", printed, restricted, active, time) VALUES (?, ?, 0, 0, 1, ?)"),
+                  {first, last, now.toString(kTimeFormat)}, &error))
+        return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
+    TQuery q(QStringLiteral("SELECT * FROM data_101 WHERE rowid = last_insert_rowid()"));
+    if (!q.Open() || !q.Next())
+        return failed<std::optional<TPulaData>>(why, what, q.LastError(), std::nullopt);
+    TPulaData p = poolFromQuery(q);
     p.LastPrinted.clear();
-    t.Close();
+    q.SetSql(QString());
+    if (!Db::Commit(&error))
+        return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
+    answer(why, TStoreAnswer::Done, QString());
     return p;
 }
 
-QList<TPulaData> ListPools(bool onlyActive)
+std::optional<QList<TPulaData>> ListPools(bool onlyActive, QString* error)
 {
     QList<TPulaData> pools;
     TQuery q(QStringLiteral("SELECT * FROM data_101 ORDER BY rowid"));
-    if (!q.Open())
-        return pools;
+    if (!q.Open()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
     while (q.Next()) {
         TPulaData p = poolFromQuery(q);
         if (!onlyActive || p.Active)
             pools.append(p);
     }
+    if (q.Failed()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
     return pools;
 }
 
-int DeletePool(const TPulaData& pool)
+int DeletePool(const TPulaData& pool, QString* error)
 {
-    QString error;
-    if (!Db::BeginImmediate(&error))
+    if (!Db::BeginImmediate(error))
         return 500;
-    const bool ok = Db::Exec(QStringLiteral("DELETE FROM data_101 WHERE id = ?"), {pool.Id})
-        && Db::Exec(QStringLiteral("DELETE FROM data_102 WHERE idpool = ?"), {pool.Id});
+    // Every block of the pool goes with it; this is the only place that deletes all of them.
+    const bool ok = Db::Exec(QStringLiteral("DELETE FROM data_101 WHERE id = ?"), {pool.Id}, error)
+        && Db::Exec(QStringLiteral("DELETE FROM data_102 WHERE idpool = ?"), {pool.Id}, error);
     if (!ok) {
         Db::Rollback();
         return 500;
     }
-    return Db::Commit() ? 0 : 500;
+    return Db::Commit(error) ? 0 : 500;
 }
 
-std::optional<TPulaData> FindPool(const QString& first, const QString& last)
+std::optional<TPulaData> FindPool(const QString& first, const QString& last, QString* error)
 {
+    setText(error, QString());
     TQuery q(QStringLiteral("SELECT * FROM data_101 WHERE start = ? AND \"end\" = ? ORDER BY rowid LIMIT 1"), {first, last});
-    if (!q.Open() || !q.Next())
+    if (!q.Open() || !q.Next()) {
+        setText(error, q.LastError());
         return std::nullopt;
+    }
     return poolFromQuery(q);
 }
 
-std::optional<TPulaData> FindPoolById(qint32 id)
+std::optional<TPulaData> FindPoolById(qint32 id, QString* error)
 {
-    TQuery q(QStringLiteral("SELECT * FROM data_101 WHERE id = ?"), {id});
-    if (!q.Open() || !q.Next())
-        return std::nullopt;
-    return poolFromQuery(q);
+    setText(error, QString());
+    return readPool(id, error);
 }
 
 qint32 FindPoolId(const QString& first, const QString& last)
@@ -149,23 +244,38 @@ qint32 FindPoolId(const QString& first, const QString& last)
     return p ? p->Id : -1;
 }
 
-bool SavePoolState(const TPulaData& pool)
+bool SetPoolActive(qint32 id, bool active, QString* error)
 {
-    return Db::Exec(QStringLiteral("UPDATE data_101 SET printed = ?, restricted = ?, active = ?, lastprinted = ? WHERE id = ?"),
-                    {pool.Printed, pool.Restricted, pool.Active ? 1 : 0, pool.LastPrinted, pool.Id});
+    if (!Db::BeginImmediate(error))
+        return false;
+    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ?"), {active ? 1 : 0, id}, error)) {
+        Db::Rollback();
+        return false;
+    }
+    TQuery q(QStringLiteral("SELECT changes()"));
+    const bool found = q.Open() && q.Next() && q.Field(0).toLongLong() > 0;
+    q.SetSql(QString());
+    if (!found) {
+        Db::Rollback();
+        setText(error, kNoPoolMessage);
+        return false;
+    }
+    return Db::Commit(error);
 }
 
-QString NextFreeNumber(const QString& first, const QString& last)
+QString NextFreeNumber(const QString& first, const QString& last, QString* error)
 {
-    const auto pool = FindPool(first, last);
+    QString findError;
+    const auto pool = FindPool(first, last, &findError);
+    setText(error, findError);
     if (!pool)
         return QString();
     const qint64 endSerial = SerialValue(pool->End);
     const qint64 candidate = IsBlank(pool->LastPrinted) ? SerialValue(pool->Start) : SerialValue(pool->LastPrinted) + 1;
-    const qint64 serial = firstUnblocked(pool->Id, candidate, endSerial);
-    if (serial > endSerial)
+    const auto serial = firstUnblocked(pool->Id, candidate, endSerial, error);
+    if (!serial || *serial > endSerial)
         return QString();
-    return NumberWithSerial(pool->Start, serial);
+    return NumberWithSerial(pool->Start, *serial);
 }
 
 QString PoolTimeText(const TPulaData& pool)
@@ -173,101 +283,133 @@ QString PoolTimeText(const TPulaData& pool)
     return pool.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool AddBlock(TPulaData& pool, qint64 first, qint64 last)
+bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
 {
-    if (!Db::BeginImmediate())
-        return false;
-    const bool ok = Db::Exec(QStringLiteral("INSERT INTO data_102 (idpool, start, \"end\", time) VALUES (?, ?, ?, ?)"),
-                             {pool.Id, first, last, Clock::now().toString(kTimeFormat)})
-        && Db::Exec(QStringLiteral("UPDATE data_101 SET restricted = restricted + ? WHERE id = ?"), {last - first + 1, pool.Id});
-    if (!ok || !Db::Commit()) {
-        Db::Rollback();
+    const QString what = QStringLiteral("Nie można zapisać zakresu zablokowanych numerów");
+    if (first > last) {
+        answer(why, TStoreAnswer::Refused, QStringLiteral("numer początkowy jest większy niż końcowy"));
         return false;
     }
-    pool.Restricted += last - first + 1;
+    QString error;
+    if (!Db::BeginImmediate(&error))
+        return failed(why, what, error, false);
+    // The pool as stored now, its bounds and the other blocks are checked under the write lock.
+    const auto stored = readPool(pool.Id, &error);
+    if (!stored)
+        return error.isEmpty() ? refused(why, kNoPoolMessage, false) : failed(why, what, error, false);
+    if (first < SerialValue(stored->Start) || last > SerialValue(stored->End))
+        return refused(why, QStringLiteral("zakres blokowanych recept wykracza poza pulę"), false);
+    const auto meeting = blocksMeeting(pool.Id, first, last, &error);
+    if (!meeting)
+        return failed(why, what, error, false);
+    if (*meeting > 0)
+        return refused(why, QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli"),
+                       false);
+    if (!Db::Exec(QStringLiteral("INSERT INTO data_102 (idpool, start, \"end\", time) VALUES (?, ?, ?, ?)"),
+                  {pool.Id, first, last, Clock::now().toString(kTimeFormat)}, &error)
+        || !Db::Exec(QStringLiteral("UPDATE data_101 SET restricted = restricted + ? WHERE id = ?"), {last - first + 1, pool.Id},
+                     &error))
+        return failed(why, what, error, false);
+    if (!Db::Commit(&error))
+        return failed(why, what, error, false);
+    pool.Restricted = stored->Restricted + (last - first + 1);
+    answer(why, TStoreAnswer::Done, QString());
     return true;
 }
 
-std::optional<QList<TPulaBlokData>> ListBlocks(qint32 poolId)
+std::optional<QList<TPulaBlokData>> ListBlocks(qint32 poolId, QString* error)
 {
     TQuery q(QStringLiteral("SELECT * FROM data_102 WHERE idpool = ? ORDER BY start"), {poolId});
-    if (!q.Open())
+    if (!q.Open()) {
+        setText(error, q.LastError());
         return std::nullopt;
+    }
     QList<TPulaBlokData> blocks;
     while (q.Next())
         blocks.append({q.Field(QStringLiteral("start")).toLongLong(), q.Field(QStringLiteral("end")).toLongLong(),
                        QDateTime::fromString(q.Field(QStringLiteral("time")).toString(), kTimeFormat)});
+    if (q.Failed()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
     return blocks;
 }
 
-bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last)
+bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
 {
-    if (first == 0 && last == 0)
-        return Db::Exec(QStringLiteral("DELETE FROM data_102 WHERE idpool = ?"), {pool.Id});
-    if (!Db::BeginImmediate())
-        return false;
-    const bool ok = Db::Exec(QStringLiteral("DELETE FROM data_102 WHERE idpool = ? AND start = ? AND \"end\" = ?"),
-                             {pool.Id, first, last})
-        && Db::Exec(QStringLiteral("UPDATE data_101 SET restricted = restricted - ? WHERE id = ?"), {last - first + 1, pool.Id});
-    if (!ok || !Db::Commit()) {
-        Db::Rollback();
-        return false;
+    const QString what = QStringLiteral("Nie można usunąć zakresu zablokowanych numerów");
+    QString error;
+    if (!Db::BeginImmediate(&error))
+        return failed(why, what, error, false);
+    // Exactly one stored block: Restricted shrinks only by what was really deleted.
+    TQuery q(QStringLiteral("SELECT rowid FROM data_102 WHERE idpool = ? AND start = ? AND \"end\" = ? ORDER BY rowid LIMIT 1"),
+             {pool.Id, first, last});
+    if (!q.Open())
+        return failed(why, what, q.LastError(), false);
+    if (!q.Next()) {
+        if (q.Failed())
+            return failed(why, what, q.LastError(), false);
+        return refused(why, QStringLiteral("w tej puli nie ma takiego zakresu zablokowanych numerów"), false);
     }
-    pool.Restricted -= last - first + 1;
+    const qint64 rowid = q.Field(0).toLongLong();
+    q.SetSql(QString());
+    if (!Db::Exec(QStringLiteral("DELETE FROM data_102 WHERE rowid = ?"), {rowid}, &error)
+        || !Db::Exec(QStringLiteral("UPDATE data_101 SET restricted = restricted - ? WHERE id = ?"), {last - first + 1, pool.Id},
+                     &error))
+        return failed(why, what, error, false);
+    const auto stored = readPool(pool.Id, &error);
+    if (!Db::Commit(&error))
+        return failed(why, what, error, false);
+    if (stored)
+        pool.Restricted = stored->Restricted;
+    answer(why, TStoreAnswer::Done, QString());
     return true;
 }
 
 int CheckBlockOverlap(qint32 poolId, qint64 first, qint64 last)
 {
-    TQuery q(QStringLiteral("SELECT count(*) AS ile FROM data_102 WHERE idpool = ? AND start <= ? AND \"end\" >= ?"),
-             {poolId, last, first});
-    if (!q.Open() || !q.Next())
-        return 500;
-    return q.Field(QStringLiteral("ile")).toLongLong() == 0 ? 0 : 500;
+    const auto meeting = blocksMeeting(poolId, first, last, nullptr);
+    return meeting && *meeting == 0 ? 0 : 500;
 }
 
-qint64 CountBlockedInRange(const QString& first, const QString& last, qint64 low, qint64 high)
+qint64 CountBlockedInRange(const QString& first, const QString& last, qint64 low, qint64 high, QString* error)
 {
+    setText(error, QString());
+    // Every block that shares a serial with low..high counts with its overlap, including one
+    // that covers the whole range.
     TQuery q(QStringLiteral("SELECT data_102.start, data_102.\"end\" FROM data_102, data_101 "
-                            "WHERE (data_101.start = ? AND data_101.\"end\" = ? AND data_101.id = data_102.idpool) "
-                            "AND ((data_102.start >= ? AND data_102.start <= ?) OR (data_102.\"end\" >= ? AND data_102.\"end\" <= ?))"),
-             {first, last, low, high, low, high});
-    if (!q.Open())
+                            "WHERE data_101.start = ? AND data_101.\"end\" = ? AND data_101.id = data_102.idpool "
+                            "AND data_102.start <= ? AND data_102.\"end\" >= ?"),
+             {first, last, high, low});
+    if (!q.Open()) {
+        setText(error, q.LastError());
         return 0;
+    }
     qint64 total = 0;
-    while (q.Next()) {
-        const qint64 s = q.Field(0).toLongLong();
-        const qint64 e = q.Field(1).toLongLong();
-        const bool sIn = s >= low && s <= high;
-        const bool eIn = e >= low && e <= high;
-        if (sIn && eIn)
-            total += e - s + 1;
-        else if (eIn)
-            total += e - low + 1;
-        else if (sIn)
-            total += high - s + 1;
+    while (q.Next())
+        total += std::min(high, q.Field(1).toLongLong()) - std::max(low, q.Field(0).toLongLong()) + 1;
+    if (q.Failed()) {
+        setText(error, q.LastError());
+        return 0;
     }
     return total;
 }
 
-int CheckPoolOverlap(const QString& first, const QString& last, bool quiet)
+int CheckPoolOverlap(const QString& first, const QString& last, bool quiet, QString* error)
 {
     BusyCursor busy;
-    TQuery q(QStringLiteral("SELECT start, \"end\" FROM data_101 WHERE substr(start, 1, 8) = ? ORDER BY rowid"), {first.left(8)});
-    bool meets = false;
-    if (q.Open()) {
-        const qint64 s1 = SerialValue(first);
-        const qint64 e1 = SerialValue(last);
-        while (!meets && q.Next()) {
-            const QString start = TrimRightBlanks(q.Field(0).toString());
-            const QString end = TrimRightBlanks(q.Field(1).toString());
-            if (!SameConstantPart(start, first))
-                continue;
-            meets = SerialValue(start) <= e1 && SerialValue(end) >= s1;
-        }
+    QString cause;
+    const auto meets = poolMeetsAnother(first, last, &cause);
+    if (!meets) {
+        const QString text = StoreFailureText(QStringLiteral("Nie można sprawdzić zakresu puli"), cause);
+        setText(error, text);
+        if (!quiet)
+            Ask::error(text);
+        return 500;
     }
-    if (!meets)
+    if (!*meets)
         return 0;
+    setText(error, kPoolOverlapMessage);
     if (!quiet)
         Ask::refused(kPoolOverlapMessage);
     return 500;
@@ -287,27 +429,76 @@ QString BlockTimeText(const TPulaBlokData& block)
     return block.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-bool RecordPrintedNumber(qint32 poolId, const QString& number, QString* error)
+std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, const QString& last, TStoreAnswer* why)
 {
+    using Result = std::optional<TNumberTake>;
+    const QString what = QStringLiteral("Nie można pobrać numeru z puli");
+    QString error;
+    // The write lock first: of two printouts, the second waits and then sees the first's take.
+    if (!Db::BeginImmediate(&error))
+        return failed<Result>(why, what, error, std::nullopt);
+    const auto pool = readPool(poolId, &error);
+    if (!pool)
+        return error.isEmpty() ? refused<Result>(why, kNoPoolMessage, std::nullopt) : failed<Result>(why, what, error, std::nullopt);
+    const qint64 startSerial = SerialValue(pool->Start);
+    const qint64 endSerial = SerialValue(pool->End);
+    const qint64 nextSerial = IsBlank(pool->LastPrinted) ? startSerial : SerialValue(pool->LastPrinted) + 1;
+    TNumberTake take;
+    take.PoolId = poolId;
+    take.Before = pool->LastPrinted;
+    if (first.isEmpty()) {
+        const auto serial = firstUnblocked(poolId, nextSerial, endSerial, &error);
+        if (!serial)
+            return failed<Result>(why, what, error, std::nullopt);
+        if (*serial > endSerial)
+            return refused<Result>(why, kPoolUsedUpMessage, std::nullopt);
+        take.First = take.Last = NumberWithSerial(pool->Start, *serial);
+    } else {
+        const qint64 firstSerial = SerialValue(first);
+        const qint64 lastSerial = SerialValue(last);
+        if (!SameConstantPart(first, pool->Start) || !SameConstantPart(last, pool->Start) || firstSerial < startSerial
+            || lastSerial > endSerial || firstSerial > lastSerial)
+            return refused<Result>(why, QStringLiteral("numery do druku nie należą do puli"), std::nullopt);
+        if (nextSerial > endSerial)
+            return refused<Result>(why, kPoolUsedUpMessage, std::nullopt);
+        if (firstSerial < nextSerial)
+            return refused<Result>(why, QStringLiteral("numer %1 został już wydrukowany").arg(first), std::nullopt);
+        take.First = NumberWithSerial(pool->Start, firstSerial);
+        take.Last = NumberWithSerial(pool->Start, lastSerial);
+    }
+    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {take.Last, poolId}, &error)
+        || !Db::Commit(&error))
+        return failed<Result>(why, what, error, std::nullopt);
+    answer(why, TStoreAnswer::Done, QString());
+    return take;
+}
+
+bool GiveBackNumbers(const TNumberTake& take, bool* givenBack, QString* error)
+{
+    if (givenBack)
+        *givenBack = false;
     if (!Db::BeginImmediate(error))
         return false;
-    TQuery q(QStringLiteral("SELECT lastprinted FROM data_101 WHERE id = ?"), {poolId});
-    if (!q.Open() || !q.Next()) {
+    const auto pool = readPool(take.PoolId, error);
+    if (!pool) {
         Db::Rollback();
-        if (error)
-            *error = QStringLiteral("pula numeracyjna nie istnieje");
+        return error == nullptr || error->isEmpty(); // a pool deleted meanwhile has nothing to give back to
+    }
+    // Only while nobody took a number after this printout's: otherwise they stay used.
+    if (pool->LastPrinted != take.Last) {
+        Db::Rollback();
+        return true;
+    }
+    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"),
+                  {IsBlank(take.Before) ? QVariant(QString()) : QVariant(take.Before), take.PoolId}, error)) {
+        Db::Rollback();
         return false;
     }
-    const QString stored = TrimRightBlanks(q.Field(0).toString());
-    q.SetSql(QString());
-    // Another process may have printed a later number meanwhile: never go back.
-    if (!IsBlank(stored) && SerialValue(stored) >= SerialValue(number))
-        return Db::Commit(error);
-    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {number, poolId}, error)) {
-        Db::Rollback();
+    if (!Db::Commit(error))
         return false;
-    }
-    return Db::Commit(error);
+    if (givenBack)
+        *givenBack = true;
+    return true;
 }
 
 bool RecordSerialPrintout(qint32 poolId, QString* error)

@@ -113,6 +113,36 @@ bool loadTsv(const QString& relative, const QString& table, const QStringList& c
     }
     return true;
 }
+// The shipped drug base's payment levels (its 8th column): the fresh installation loads the
+// older columns, and the level's column exists only after the upgrade. Rows were appended in
+// the file's order, so row n of the file is rowid n.
+bool loadPaymentLevels(QString* error)
+{
+    QFile f(Paths::assetPath(QStringLiteral("drugs/leki.tsv")));
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("Nie można odczytać pliku „%1”.").arg(f.fileName());
+        return false;
+    }
+    f.readLine(); // header
+    QStringList statements;
+    qint64 row = 0;
+    while (!f.atEnd()) {
+        QString line = QString::fromUtf8(f.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        ++row;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        bool ok = false;
+        const int level = fields.value(7).trimmed().toInt(&ok);
+        if (ok && level != 0)
+            statements << QStringLiteral("UPDATE data_108 SET odplat=%1 WHERE rowid=%2").arg(level).arg(row);
+    }
+    return statements.isEmpty() || Db::ExecScript(statements, error);
+}
 } // namespace
 
 namespace Schema
@@ -195,7 +225,7 @@ QStringList CollectUpgradeStatements()
     return l;
 }
 
-bool UpgradeSchema(QString* error)
+bool UpgradeSchema(QString* error, bool keepCopy)
 {
     // The write lock first: a second process starting at the same moment waits, then finds the
     // schema current and collects nothing.
@@ -210,15 +240,19 @@ bool UpgradeSchema(QString* error)
     const QString copy = path + QStringLiteral(".kopia");
     const QString partial = copy + QStringLiteral(".tmp");
     QFile::remove(partial);
-    if (!QFile::copy(path, partial) || (QFile::exists(copy) && !QFile::remove(copy)) || !QFile::rename(partial, copy)) {
+    // A later run of the same start finds the file half upgraded: the copy made before the
+    // first run is the one worth keeping.
+    const bool makeCopy = !(keepCopy && QFile::exists(copy));
+    if (makeCopy
+        && (!QFile::copy(path, partial) || (QFile::exists(copy) && !QFile::remove(copy)) || !QFile::rename(partial, copy))) {
         Db::Rollback();
         if (error)
             *error = QStringLiteral("Nie można utworzyć kopii bazy danych „%1”.").arg(copy);
         return false;
     }
-    const bool ok = Db::ExecStatements(statements, error);
+    bool ok = Db::ExecStatements(statements, error);
     if (ok)
-        Db::Commit(error);
+        ok = Db::Commit(error); // a failed commit has rolled back: nothing changed
     else
         Db::Rollback();
     FreeSharedTables();
@@ -254,6 +288,7 @@ bool OpenStore(const QString& folder, QString* error)
     const QString path = QDir(folder).filePath(Db::kFileName);
     QString cause;
     bool ok = Db::Open(path, &cause);
+    bool created = false;
     if (ok && !Db::TableExists(QStringLiteral("data_101"))) {
         // A new installation, or one whose creation was cut off before anything was committed.
         TQuery q(QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -261,6 +296,7 @@ bool OpenStore(const QString& folder, QString* error)
         q.SetSql(QString());
         if (empty) {
             ok = CreateFreshDatabase(path, &cause);
+            created = ok;
         } else {
             cause = QStringLiteral("plik nie zawiera tabel programu");
             ok = false;
@@ -270,8 +306,11 @@ bool OpenStore(const QString& folder, QString* error)
         ok = UpgradeSchema(&cause);
     // The visits table that the upgrade creates is widened by the next upgrade; that one runs
     // now, so an installation is current after one start and later starts change nothing.
+    // The copy of the file as it was before this start stays.
     if (ok && !CollectUpgradeStatements().isEmpty())
-        ok = UpgradeSchema(&cause);
+        ok = UpgradeSchema(&cause, true);
+    if (ok && created)
+        ok = loadPaymentLevels(&cause);
     if (ok) {
         QStringList indexes;
         for (const char* s : kIndexes)

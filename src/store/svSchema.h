@@ -13,8 +13,10 @@ namespace Schema
 QStringList CollectUpgradeStatements();
 
 // Collects and, when there is anything, copies data_100.add to data_100.add.kopia and runs the
-// statements in one transaction: all or nothing. False with the engine's message.
-bool UpgradeSchema(QString* error = nullptr);
+// statements in one transaction: all or nothing. False with the engine's message, also when the
+// commit failed. keepCopy: a copy already there is the file as it was before this start (a
+// second run of the same start) and is not replaced.
+bool UpgradeSchema(QString* error = nullptr, bool keepCopy = false);
 
 // Creates a new dictionary file (older columns, shipped data); the upgrade runs next.
 bool CreateFreshDatabase(const QString& path, QString* error = nullptr);

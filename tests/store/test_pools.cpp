@@ -15,6 +15,16 @@ QString num(qint64 s)
     return NumberWithSerial(kStart, s);
 }
 
+bool setLastPrinted(qint32 id, const QString& number)
+{
+    return Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {number, id});
+}
+
+QString lastPrinted(qint32 id)
+{
+    return FindPoolById(id)->LastPrinted;
+}
+
 class PoolsTest : public StoreFixture
 {
 protected:
@@ -30,14 +40,15 @@ TEST_F(PoolsTest, AddListFindAndDelete)
     EXPECT_TRUE(p->Active);
     EXPECT_EQ(PoolTimeText(*p), QStringLiteral("2026-12-01 09:30:00"));
     ASSERT_TRUE(AddPool(num(201), num(300)));
-    EXPECT_EQ(ListPools(false).size(), 2);
+    EXPECT_EQ(ListPools(false)->size(), 2);
     EXPECT_EQ(FindPoolId(num(201), num(300)), p->Id + 1);
     EXPECT_EQ(FindPoolId(num(201), num(301)), -1);
 
-    TPulaData inactive = *p;
-    inactive.Active = false;
-    ASSERT_TRUE(SavePoolState(inactive));
-    EXPECT_EQ(ListPools(true).size(), 1);
+    ASSERT_TRUE(SetPoolActive(p->Id, false));
+    EXPECT_EQ(ListPools(true)->size(), 1);
+    QString error;
+    EXPECT_FALSE(SetPoolActive(p->Id + 100, true, &error));
+    EXPECT_EQ(error, kNoPoolMessage);
 
     TPulaData withBlock = *FindPool(num(201), num(300));
     ASSERT_TRUE(AddBlock(withBlock, 210, 220));
@@ -74,13 +85,11 @@ TEST_F(PoolsTest, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
     ASSERT_TRUE(AddBlock(p, 1, 2));
     ASSERT_TRUE(AddBlock(p, 3, 4)); // adjacent blocks are passed one after the other
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), num(5));
-    p.LastPrinted = num(7);
-    ASSERT_TRUE(SavePoolState(p));
+    ASSERT_TRUE(setLastPrinted(p.Id, num(7)));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), num(8));
     ASSERT_TRUE(AddBlock(p, 8, 10));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), QString());
-    p.LastPrinted = num(10);
-    ASSERT_TRUE(SavePoolState(p));
+    ASSERT_TRUE(setLastPrinted(p.Id, num(10)));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), QString());
     EXPECT_EQ(NextFreeNumber(num(1), num(11)), QString()); // no such pool
 }
@@ -100,18 +109,141 @@ TEST_F(PoolsTest, PoolOverlapWithinTheSameConstantPartOnly)
     EXPECT_EQ(CheckPoolOverlap(NumberWithSerial(other, 150), NumberWithSerial(other, 160), true), 0);
 }
 
-TEST_F(PoolsTest, RecordingAPrintedNumberNeverGoesBack)
+TEST_F(PoolsTest, NumbersAreTakenBeforePrintingAndGivenBackOnlyWhileNobodyTookMore)
 {
-    const TPulaData p = *AddPool(num(1), num(100));
-    ASSERT_TRUE(RecordPrintedNumber(p.Id, num(5)));
-    ASSERT_TRUE(RecordPrintedNumber(p.Id, num(3))); // an older confirmation arriving late
-    EXPECT_EQ(FindPoolById(p.Id)->LastPrinted, num(5));
-    ASSERT_TRUE(RecordPrintedNumber(p.Id, num(6)));
-    EXPECT_EQ(FindPoolById(p.Id)->LastPrinted, num(6));
-    QString error;
-    EXPECT_FALSE(RecordPrintedNumber(p.Id + 100, num(6), &error));
+    const TPulaData p = *AddPool(num(1), num(10));
+    TPulaData withBlock = p;
+    ASSERT_TRUE(AddBlock(withBlock, 2, 2));
+    // A single prescription takes the next free number at once.
+    const auto a = TakeNumbers(p.Id);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->First, num(1));
+    EXPECT_EQ(a->Before, QString());
+    EXPECT_EQ(lastPrinted(p.Id), num(1));
+    const auto b = TakeNumbers(p.Id); // blocked 2 is skipped
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->First, num(3));
+    EXPECT_EQ(b->Before, num(1));
+    // "Nie" for the first printout: a number was taken after it, so it stays used.
+    bool given = true;
+    ASSERT_TRUE(GiveBackNumbers(*a, &given));
+    EXPECT_FALSE(given);
+    EXPECT_EQ(lastPrinted(p.Id), num(3));
+    // "Nie" for the second: nobody took one after it, so it comes back.
+    ASSERT_TRUE(GiveBackNumbers(*b, &given));
+    EXPECT_TRUE(given);
+    EXPECT_EQ(lastPrinted(p.Id), num(1));
+
+    // A serial printout takes a range; one starting at a number taken meanwhile is refused.
+    TStoreAnswer why;
+    const auto range = TakeNumbers(p.Id, num(3), num(6), &why);
+    ASSERT_TRUE(range) << qPrintable(why.Message);
+    EXPECT_EQ(lastPrinted(p.Id), num(6));
+    EXPECT_FALSE(TakeNumbers(p.Id, num(5), num(7), &why));
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+    EXPECT_EQ(why.Message, QStringLiteral("numer %1 został już wydrukowany").arg(num(5)));
+    EXPECT_FALSE(TakeNumbers(p.Id, num(7), num(11), &why)); // past the pool's end
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+    ASSERT_TRUE(TakeNumbers(p.Id, num(7), num(10)));
+    EXPECT_FALSE(TakeNumbers(p.Id, QString(), QString(), &why));
+    EXPECT_EQ(why.Message, kPoolUsedUpMessage);
+    EXPECT_FALSE(TakeNumbers(p.Id + 100, QString(), QString(), &why));
+    EXPECT_EQ(why.Message, kNoPoolMessage);
+
     ASSERT_TRUE(RecordSerialPrintout(p.Id));
     EXPECT_EQ(FindPoolById(p.Id)->Printed, 1);
+}
+
+TEST_F(PoolsTest, OneColumnWritesNeverUndoAnother)
+{
+    TPulaData old = *AddPool(num(1), num(100));
+    ASSERT_TRUE(TakeNumbers(old.Id, num(1), num(50)));
+    ASSERT_TRUE(AddBlock(old, 60, 69));
+    // The copy read before the take: switching "active" leaves LastPrinted and Restricted.
+    ASSERT_TRUE(SetPoolActive(old.Id, false));
+    const TPulaData now = *FindPoolById(old.Id);
+    EXPECT_FALSE(now.Active);
+    EXPECT_EQ(now.LastPrinted, num(50));
+    EXPECT_EQ(now.Restricted, 10);
+    EXPECT_EQ(NextFreeNumber(now.Start, now.End), num(51));
+}
+
+TEST_F(PoolsTest, BlocksAreCheckedAndDeletedOneByOne)
+{
+    TPulaData p = *AddPool(num(1), num(100));
+    ASSERT_TRUE(AddBlock(p, 10, 60));
+    EXPECT_EQ(p.Restricted, 51);
+    struct
+    {
+        qint64 low, high, expected;
+    } counts[] = {{20, 30, 11}, {1, 9, 0}, {1, 10, 1}, {60, 100, 1}, {5, 65, 51}, {61, 100, 0}};
+    for (const auto& c : counts)
+        EXPECT_EQ(CountBlockedInRange(p.Start, p.End, c.low, c.high), c.expected) << c.low << ".." << c.high;
+
+    struct
+    {
+        qint64 from, to;
+        QString message;
+    } refused[] = {
+        {0, 0, QStringLiteral("zakres blokowanych recept wykracza poza pulę")},
+        {95, 101, QStringLiteral("zakres blokowanych recept wykracza poza pulę")},
+        {80, 70, QStringLiteral("numer początkowy jest większy niż końcowy")},
+        {60, 61, QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli")},
+    };
+    for (const auto& c : refused) {
+        TStoreAnswer why;
+        EXPECT_FALSE(AddBlock(p, c.from, c.to, &why)) << c.from << ".." << c.to;
+        EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+        EXPECT_EQ(why.Message, c.message);
+    }
+    ASSERT_TRUE(AddBlock(p, 70, 70));
+    // 0..0 is no longer "every block": it is a block the pool does not have.
+    TStoreAnswer why;
+    EXPECT_FALSE(DeleteBlock(p, 0, 0, &why));
+    EXPECT_EQ(why.Message, QStringLiteral("w tej puli nie ma takiego zakresu zablokowanych numerów"));
+    EXPECT_FALSE(DeleteBlock(p, 10, 59, &why)); // not the stored block: nothing changes
+    EXPECT_EQ(ListBlocks(p.Id)->size(), 2);
+    EXPECT_EQ(FindPoolById(p.Id)->Restricted, 52);
+    ASSERT_TRUE(DeleteBlock(p, 10, 60));
+    EXPECT_EQ(p.Restricted, 1);
+    EXPECT_EQ(FindPoolById(p.Id)->Restricted, 1);
+}
+
+TEST_F(PoolsTest, EngineFailuresReachTheCaller)
+{
+    const TPulaData p = *AddPool(num(1), num(100));
+    ASSERT_TRUE(Db::Exec(QStringLiteral("ALTER TABLE data_102 RENAME TO data_102_gone")));
+    QString error;
+    // A failed block query must not hand out a number unchecked.
+    EXPECT_EQ(NextFreeNumber(p.Start, p.End, &error), QString());
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_EQ(CountBlockedInRange(p.Start, p.End, 1, 100, &error), 0);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ListBlocks(p.Id));
+    EXPECT_EQ(CheckBlockOverlap(p.Id, 1, 2), 500);
+    TStoreAnswer why;
+    TPulaData copy = p;
+    EXPECT_FALSE(AddBlock(copy, 1, 2, &why));
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_TRUE(why.Message.startsWith(QStringLiteral("Nie można zapisać zakresu zablokowanych numerów: "))) << qPrintable(why.Message);
+    EXPECT_FALSE(TakeNumbers(p.Id, QString(), QString(), &why));
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_EQ(FindPoolById(p.Id)->LastPrinted, QString()); // nothing taken
+
+    ASSERT_TRUE(Db::Exec(QStringLiteral("ALTER TABLE data_101 RENAME TO data_101_gone")));
+    error.clear();
+    EXPECT_FALSE(ListPools(false, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(FindPoolById(p.Id, &error));
+    EXPECT_FALSE(error.isEmpty());
+    // A failed overlap query is no "no overlap": the pool is not stored.
+    EXPECT_EQ(CheckPoolOverlap(num(200), num(300), true, &error), 500);
+    EXPECT_FALSE(AddPool(num(200), num(300), &why));
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_TRUE(why.Message.contains(QStringLiteral("(no such table"))) << qPrintable(why.Message);
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST(PoolsCli, CommandsAndRefusals)
@@ -174,5 +306,30 @@ TEST(PoolsCli, TwoProcessesAtOnceLoseNothing)
     EXPECT_EQ(runCli({"pool", "list"}, dir.path()).lines().size(), 1 + 30);
     EXPECT_EQ(runCli({"pool", "blocks", "1"}, dir.path()).lines().size(), 30);
     EXPECT_TRUE(runCli({"pool", "list"}, dir.path()).lines().value(0).contains(QStringLiteral("\t30\t\t1000")));
+}
+TEST(PoolsCli, OverlapChecksHoldWhenTwoProcessesWriteAtOnce)
+{
+    TempDataFolder dir;
+    const QString d = dir.path();
+    ASSERT_EQ(runCli({"pool", "add", num(1), num(1000)}, d).exitCode, 0);
+    const QString poolOverlap = kPoolOverlapMessage + QLatin1Char('\n');
+    const QString blockOverlap =
+        QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli\n");
+    for (int round = 0; round < 10; ++round) {
+        // The same new pool twice, and two blocks sharing numbers: one of each is stored.
+        const qint64 a = 2000 + round * 10;
+        const qint64 b = 1 + round * 20;
+        const QList<CliRun> runs = runCliTogether({{"pool", "add", num(a), num(a + 5)},
+                                                   {"pool", "add", num(a), num(a + 5)},
+                                                   {"pool", "block", "1", QString::number(b), QString::number(b + 5)},
+                                                   {"pool", "block", "1", QString::number(b + 3), QString::number(b + 8)}},
+                                                  d);
+        EXPECT_EQ(runs.at(0).exitCode + runs.at(1).exitCode, 1) << round;
+        EXPECT_TRUE(runs.at(0).err == poolOverlap || runs.at(1).err == poolOverlap) << qPrintable(runs.at(0).err + runs.at(1).err);
+        EXPECT_EQ(runs.at(2).exitCode + runs.at(3).exitCode, 1) << round;
+        EXPECT_TRUE(runs.at(2).err == blockOverlap || runs.at(3).err == blockOverlap) << qPrintable(runs.at(2).err + runs.at(3).err);
+    }
+    EXPECT_EQ(runCli({"pool", "list"}, d).lines().size(), 1 + 10);
+    EXPECT_EQ(runCli({"pool", "blocks", "1"}, d).lines().size(), 10);
 }
 } // namespace

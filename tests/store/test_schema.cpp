@@ -165,4 +165,62 @@ TEST(Schema, StoreFailuresAreExplainedInPolishWithTheEngineWordsKept)
         }
     }
 }
+TEST(Schema, TheCopyIsTheFileAsItWasBeforeThisStart)
+{
+    // An older dictionary needs two upgrade runs in one start (the second widens the visits
+    // table the first created); the copy must not be the half-upgraded file between them.
+    TempDataFolder dir;
+    const QString path = olderDictionary(dir);
+    ASSERT_TRUE(Db::Exec("INSERT INTO data_101 (start, \"end\") VALUES ('07123456789000000152', '07123456789000000255')"));
+    Db::Close();
+    const QByteArray before = digest(path);
+    QString error;
+    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    Db::Close();
+    EXPECT_EQ(digest(path + QStringLiteral(".kopia")), before);
+}
+
+TEST(Schema, AFailedCommitOfTheUpgradeIsReported)
+{
+    TempDataFolder dir;
+    const QString path = olderDictionary(dir);
+    ASSERT_TRUE(Db::Exec("PRAGMA busy_timeout=200"));
+    {
+        // Another connection keeps reading: the upgrade's commit cannot get its exclusive lock.
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        reader.setDatabaseName(path);
+        ASSERT_TRUE(reader.open());
+        QSqlQuery r(reader);
+        ASSERT_TRUE(r.exec("BEGIN"));
+        ASSERT_TRUE(r.exec("SELECT count(*) FROM data_108"));
+        ASSERT_TRUE(r.next());
+        QString error;
+        EXPECT_FALSE(Schema::UpgradeSchema(&error));
+        EXPECT_FALSE(error.isEmpty());
+        r.exec("ROLLBACK");
+        r.finish();
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    EXPECT_FALSE(Schema::CollectUpgradeStatements().isEmpty()); // nothing was applied
+    Db::Close();
+}
+
+TEST(Schema, TheShippedDrugBaseKeepsItsPaymentLevels)
+{
+    TempDataFolder dir;
+    QString error;
+    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    QSqlQuery q(Db::Connection());
+    // The first line of data/drugs/leki.tsv: Abasaglar, payment level 1.
+    ASSERT_TRUE(q.exec("SELECT odplat FROM data_108 WHERE nazwa = 'Abasaglar'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM data_108 WHERE odplat <> 0"));
+    ASSERT_TRUE(q.next());
+    EXPECT_GT(q.value(0).toInt(), 100);
+    q.finish();
+    Db::Close();
+}
 } // namespace
+

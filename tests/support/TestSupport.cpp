@@ -69,6 +69,31 @@ CliRun runCli(const QStringList& args, const QString& dataFolder, int timeoutMs)
     return r;
 }
 
+QList<CliRun> runCliTogether(const QList<QStringList>& argsEach, const QString& dataFolder, int timeoutMs)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList& args : argsEach) {
+        auto p = std::make_unique<QProcess>();
+        p->start(qEnvironmentVariable("SOLVIRA_CLI"), QStringList{QStringLiteral("--data"), dataFolder} + args);
+        processes.push_back(std::move(p));
+    }
+    QList<CliRun> runs;
+    for (auto& p : processes) {
+        CliRun r;
+        if (!p->waitForFinished(timeoutMs)) {
+            p->kill();
+            p->waitForFinished();
+            r.err = QStringLiteral("timeout");
+        } else {
+            r.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+        }
+        r.out = QString::fromUtf8(p->readAllStandardOutput());
+        r.err += QString::fromUtf8(p->readAllStandardError());
+        runs.append(r);
+    }
+    return runs;
+}
+
 QStringList zbarReadFile(const QString& path)
 {
     QProcess p;

@@ -75,6 +75,8 @@ struct CliRun
     QString value(const QString& key) const;    // the value of a "key<TAB>value" line
 };
 CliRun runCli(const QStringList& args, const QString& dataFolder = QString(), int timeoutMs = 120000);
+// Starts one solvira-cli per argument list at once on the same data folder and waits for all.
+QList<CliRun> runCliTogether(const QList<QStringList>& argsEach, const QString& dataFolder, int timeoutMs = 120000);
 
 // Reads every barcode in the picture with the independent decoder zbarimg (zbar-tools); one
 // "SYMBOLOGY:data" entry per symbol found, e.g. "CODE-128:0123". Empty when none is found.
