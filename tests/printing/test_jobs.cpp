@@ -1,7 +1,9 @@
 // Number generators and print jobs: blocked numbers skipped, pool ends, failures, and a real PDF
 // read back with an independent barcode decoder.
 #include "numbers/svNumbers.h"
+#include "printing/svPrintOrder.h"
 #include "printing/svPrinting.h"
+#include "store/svDBPula.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -50,6 +52,12 @@ TEST(Generators, SerialWalkSkipsBlocksAndStopsAtThePoolEnd)
 
     TSVNumGenMulti tail(num(1), num(100), 98, {{100, 100}});
     EXPECT_EQ(serials(drain(tail)), (QList<qint64>{98, 99}));
+
+    // A chosen last number bounds the walk.
+    TSVNumGenMulti bounded(num(1), num(100), 1, {{3, 3}}, 10);
+    EXPECT_EQ(serials(drain(bounded)), (QList<qint64>{1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    TSVNumGenFixed fixed({num(7)});
+    EXPECT_EQ(drain(fixed), QStringList{num(7)});
 
     // A million blocked numbers are passed in one step.
     TSVNumGenMulti big(num(1), num(3000000), 1, {{1, 1000000}, {1000001, 2000000}});
@@ -241,4 +249,127 @@ TEST(PrintJobs, PdfSerialJobAndSinglePrescriptionReadBack)
     EXPECT_EQ(one.Printed(), QStringList{num(43)});
     EXPECT_EQ(readPdfBarcodes(pdf2, dir2.path()), QStringList{QStringLiteral("CODE-128:") + num(43)});
 }
+TEST(PrintJobs, AutomaticArrangementTurnsThePrinterWithTheSheet)
+{
+    FakePrinter printer;
+    TPrintingData d = serialJob(&printer, 1, 1, -1);
+    d.Orientation = 0;
+    d.Auto = true;
+    EXPECT_EQ(JobOrientation(d), 1);
+    EXPECT_EQ(FormsPerPage(d), 3);
+    TSVPrinting job(d);
+    job.Print();
+    ASSERT_FALSE(job.Failed());
+    EXPECT_EQ(printer.orientation, 1); // the forms keep their size on the turned sheet
+    EXPECT_EQ(serials(job.Printed()), (QList<qint64>{1, 2, 3}));
+}
+
+TEST(PrintJobs, ANumberedPrescriptionWithoutANumberIsNotPrinted)
+{
+    FakePrinter printer;
+    TPrintingData single;
+    single.Printer = &printer;
+    single.Mode = 2;
+    single.PoolFound = true;
+    single.PoolStart = num(1);
+    single.PoolEnd = num(10);
+    single.LastPrinted = num(10);
+    TSVPrinting job(single);
+    job.Print();
+    EXPECT_TRUE(job.Failed());
+    EXPECT_EQ(printer.pages, 0); // no document was started
+}
+
+class PrintOrders : public StoreFixture
+{
+protected:
+    FakePrinter printer;
+    TPrintingData layout()
+    {
+        TPrintingData d;
+        d.Printer = &printer;
+        d.PerPage = 3;
+        d.Orientation = 1;
+        return d;
+    }
+};
+
+TEST_F(PrintOrders, SerialOrderPlansTakesPrintsAndRecords)
+{
+    TPulaData pool = *AddPool(num(1), num(100));
+    ASSERT_TRUE(AddBlock(pool, 3, 3));
+    TSerialRequest request{layout(), pool.Id, 1, 10};
+    TSerialPrintOrder order;
+    TStoreAnswer why;
+    ASSERT_TRUE(order.Plan(request, &why)) << qPrintable(why.Message);
+    EXPECT_EQ(order.CountText(), QStringLiteral("10-1"));
+    EXPECT_EQ(order.FormsPerPage(), 3);
+    EXPECT_EQ(order.ProposedPages(), 3);
+    ASSERT_TRUE(order.Take(&why)) << qPrintable(why.Message);
+    EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, num(10)); // taken before printing
+    ASSERT_TRUE(order.Print());
+    EXPECT_EQ(serials(order.Printed()), (QList<qint64>{1, 2, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_TRUE(order.NeedsQuestion());
+    ASSERT_TRUE(order.Finish(false)); // "Nie"
+    EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, QString());
+
+    // The whole remaining pool, "Tak": Printed goes up by one.
+    TSerialPrintOrder all;
+    ASSERT_TRUE(all.Plan({layout(), pool.Id, {}, {}}, &why));
+    EXPECT_EQ(all.CountText(), QStringLiteral("100-1"));
+    ASSERT_TRUE(all.Take(&why));
+    ASSERT_TRUE(all.Print());
+    EXPECT_EQ(all.Printed().size(), 99);
+    ASSERT_TRUE(all.Finish(true));
+    EXPECT_EQ(FindPoolById(pool.Id)->Printed, 1);
+    EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, num(100));
+    EXPECT_FALSE(all.Plan({layout(), pool.Id, {}, {}}, &why));
+    EXPECT_EQ(why.Message, kPoolUsedUpMessage);
+
+    // Without numbers: no pool, one page proposed, nothing to ask.
+    TSerialRequest blank{layout(), 0, {}, {}};
+    blank.Job.Mode = 1;
+    TSerialPrintOrder forms;
+    ASSERT_TRUE(forms.Plan(blank, &why));
+    EXPECT_EQ(forms.ProposedPages(), 1);
+    ASSERT_TRUE(forms.Take(&why));
+    ASSERT_TRUE(forms.Print());
+    EXPECT_FALSE(forms.NeedsQuestion());
+}
+
+TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
+{
+    const TPulaData pool = *AddPool(num(1), num(2));
+    TSingleRequest request{layout(), pool.Id};
+    TSinglePrintOrder first, second;
+    TStoreAnswer why;
+    ASSERT_TRUE(first.Plan(request, &why));
+    ASSERT_TRUE(second.Plan(request, &why));
+    EXPECT_EQ(first.ExpectedNumber(), num(1));
+    // Both planned number 1; the takes decide, one after the other.
+    ASSERT_TRUE(first.Take(&why));
+    ASSERT_TRUE(second.Take(&why));
+    ASSERT_TRUE(first.Print());
+    ASSERT_TRUE(second.Print());
+    EXPECT_EQ(first.Printed(), QStringList{num(1)});
+    EXPECT_EQ(second.Printed(), QStringList{num(2)});
+    ASSERT_TRUE(first.Finish(false)); // a later number was taken: 1 stays used
+    ASSERT_TRUE(second.Finish(true));
+    EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, num(2));
+    TSinglePrintOrder third;
+    EXPECT_FALSE(third.Plan(request, &why));
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+    EXPECT_EQ(why.Message, kPoolUsedUpMessage);
+
+    // A store that cannot write refuses at the take, before anything is printed.
+    const TPulaData other = *AddPool(num(11), num(20));
+    TSinglePrintOrder readOnly;
+    ASSERT_TRUE(readOnly.Plan({layout(), other.Id}, &why));
+    ASSERT_TRUE(Db::Exec(QStringLiteral("PRAGMA query_only = 1")));
+    EXPECT_FALSE(readOnly.Take(&why));
+    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_TRUE(why.Message.contains(QStringLiteral("tylko do odczytu"))) << qPrintable(why.Message);
+    EXPECT_FALSE(readOnly.Taken());
+}
 } // namespace
+
