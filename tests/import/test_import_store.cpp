@@ -46,7 +46,7 @@ TEST(ImportStore, OverlapsAreSkippedWithTheirMessagesAndTheSummaryCountsTheRest)
     EXPECT_EQ(boxes.shown().at(2).title, QStringLiteral("Informacja"));
     EXPECT_EQ(boxes.shown().at(2).text, QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: 2\r"
                                                        "łączna liczba zaimportowanych recept: 101"));
-    EXPECT_EQ(ListPools(false).size(), 3);
+    EXPECT_EQ(ListPools(false)->size(), 3);
 
     AskRecorder empty;
     EXPECT_FALSE(ImportPools({}).accepted);
