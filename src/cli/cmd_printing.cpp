@@ -122,8 +122,9 @@ int printSerial(CliContext& ctx)
 {
     qint64 poolId = 0, from = 0, to = 0, pages = 0, perPage = 0;
     bool hasPool = false, hasFrom = false, hasTo = false, hasPages = false, hasPerPage = false;
-    if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool) || !takeNumber(ctx, QStringLiteral("--from"), &from, &hasFrom)
-        || !takeNumber(ctx, QStringLiteral("--to"), &to, &hasTo) || !takeNumber(ctx, QStringLiteral("--pages"), &pages, &hasPages)
+    if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool)
+        || !takeNumber(ctx, QStringLiteral("--from"), &from, &hasFrom) || !takeNumber(ctx, QStringLiteral("--to"), &to, &hasTo)
+        || !takeNumber(ctx, QStringLiteral("--pages"), &pages, &hasPages)
         || !takeNumber(ctx, QStringLiteral("--per-page"), &perPage, &hasPerPage))
         return ctx.usage();
     const bool autoArrange = ctx.takeFlag(QStringLiteral("--auto"));
@@ -226,8 +227,8 @@ int printSingle(CliContext& ctx)
 } // namespace
 
 SOLVIRA_CLI_COMMAND({QStringLiteral("print-serial"),
-                     QStringLiteral("print-serial (--pool ID | --no-number) [--from SERIAL] [--to SERIAL] [--pages N] [--per-page K | --auto] [--landscape] "
-                                    "[--align 1..9] [--no-frames] [--no-provider] [--no-nfz] [--paper NAME] "
+                     QStringLiteral("print-serial (--pool ID | --no-number) [--from SERIAL] [--to SERIAL] [--pages N] "
+                                    "[--per-page K | --auto] [--landscape] [--align 1..9] [--no-frames] [--no-provider] [--no-nfz] [--paper NAME] "
                                     "(--pdf FILE | --printer NAME) [--confirm]"),
                      QStringLiteral("prints blank forms numbered from a pool, --from..--to (default: the rest of the pool); "
                                     "the numbers are taken before printing and given back without --confirm"),

@@ -12,8 +12,13 @@
 
 namespace
 {
-void setText(QString* target, const QString& text);
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+void setText(QString* target, const QString& text)
+{
+    if (target)
+        *target = text;
+}
 
 TPulaData poolFromQuery(const TQuery& q)
 {
@@ -69,12 +74,6 @@ std::optional<qint64> firstUnblocked(qint32 poolId, qint64 serial, qint64 limit,
     return serial;
 }
 
-void setText(QString* target, const QString& text)
-{
-    if (target)
-        *target = text;
-}
-
 void answer(TStoreAnswer* why, TStoreAnswer::Kind kind, const QString& message)
 {
     if (why) {
@@ -88,6 +87,14 @@ template<typename T>
 T failed(TStoreAnswer* why, const QString& what, const QString& engineError, T result)
 {
     Db::Rollback();
+    answer(why, TStoreAnswer::Failed, StoreFailureText(what, engineError));
+    return result;
+}
+
+// A transaction that never began has nothing to roll back (and a caller's own must stay).
+template<typename T>
+T failedToBegin(TStoreAnswer* why, const QString& what, const QString& engineError, T result)
+{
     answer(why, TStoreAnswer::Failed, StoreFailureText(what, engineError));
     return result;
 }
@@ -165,14 +172,15 @@ std::optional<TPulaData> AddPool(const QString& first, const QString& last, TSto
     // The overlap check and the write under one write lock: a second process adding the same
     // range waits here and then finds the first one's pool.
     if (!Db::BeginImmediate(&error))
-        return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
+        return failedToBegin<std::optional<TPulaData>>(why, what, error, std::nullopt);
     const auto meets = poolMeetsAnother(first, last, &error);
     if (!meets)
         return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
     if (*meets)
         return refused<std::optional<TPulaData>>(why, kPoolOverlapMessage, std::nullopt);
     const QDateTime now = Clock::now();
-    if (!Db::Exec(QStringLiteral("INSERT INTO data_101 (start, \"end\", printed, restricted, active, time) VALUES (?, ?, 0, 0, 1, ?)"),
+    if (!Db::Exec(QStringLiteral("INSERT INTO data_101 (start, \"end\", printed, restricted, active, time) "
+                                 "VALUES (?, ?, 0, 0, 1, ?)"),
                   {first, last, now.toString(kTimeFormat)}, &error))
         return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
     TQuery q(QStringLiteral("SELECT * FROM data_101 WHERE rowid = last_insert_rowid()"));
@@ -292,7 +300,7 @@ bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
     }
     QString error;
     if (!Db::BeginImmediate(&error))
-        return failed(why, what, error, false);
+        return failedToBegin(why, what, error, false);
     // The pool as stored now, its bounds and the other blocks are checked under the write lock.
     const auto stored = readPool(pool.Id, &error);
     if (!stored)
@@ -340,7 +348,7 @@ bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
     const QString what = QStringLiteral("Nie można usunąć zakresu zablokowanych numerów");
     QString error;
     if (!Db::BeginImmediate(&error))
-        return failed(why, what, error, false);
+        return failedToBegin(why, what, error, false);
     // Exactly one stored block: Restricted shrinks only by what was really deleted.
     TQuery q(QStringLiteral("SELECT rowid FROM data_102 WHERE idpool = ? AND start = ? AND \"end\" = ? ORDER BY rowid LIMIT 1"),
              {pool.Id, first, last});
@@ -436,10 +444,11 @@ std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, cons
     QString error;
     // The write lock first: of two printouts, the second waits and then sees the first's take.
     if (!Db::BeginImmediate(&error))
-        return failed<Result>(why, what, error, std::nullopt);
+        return failedToBegin<Result>(why, what, error, std::nullopt);
     const auto pool = readPool(poolId, &error);
     if (!pool)
-        return error.isEmpty() ? refused<Result>(why, kNoPoolMessage, std::nullopt) : failed<Result>(why, what, error, std::nullopt);
+        return error.isEmpty() ? refused<Result>(why, kNoPoolMessage, std::nullopt)
+                               : failed<Result>(why, what, error, std::nullopt);
     const qint64 startSerial = SerialValue(pool->Start);
     const qint64 endSerial = SerialValue(pool->End);
     const qint64 nextSerial = IsBlank(pool->LastPrinted) ? startSerial : SerialValue(pool->LastPrinted) + 1;
@@ -479,10 +488,12 @@ bool GiveBackNumbers(const TNumberTake& take, bool* givenBack, QString* error)
         *givenBack = false;
     if (!Db::BeginImmediate(error))
         return false;
-    const auto pool = readPool(take.PoolId, error);
+    QString readError;
+    const auto pool = readPool(take.PoolId, &readError);
     if (!pool) {
         Db::Rollback();
-        return error == nullptr || error->isEmpty(); // a pool deleted meanwhile has nothing to give back to
+        setText(error, readError);
+        return readError.isEmpty(); // a pool deleted meanwhile has nothing to give back to
     }
     // Only while nobody took a number after this printout's: otherwise they stay used.
     if (pool->LastPrinted != take.Last) {

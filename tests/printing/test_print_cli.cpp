@@ -53,7 +53,8 @@ TEST(PrintCli, SerialAndSingleToPdfWithConfirmation)
     // Up to the chosen last number, never past it: "5-1" at 3 a page proposes 2 pages, and the
     // second page carries one form.
     const QString serial = dir.file(QStringLiteral("seria.pdf"));
-    CliRun s = runCli({"print-serial", "--pool", "1", "--to", "5", "--per-page", "3", "--landscape", "--pdf", serial, "--confirm"}, d);
+    CliRun s = runCli(
+        {"print-serial", "--pool", "1", "--to", "5", "--per-page", "3", "--landscape", "--pdf", serial, "--confirm"}, d);
     ASSERT_EQ(s.exitCode, 0) << qPrintable(s.err);
     EXPECT_EQ(s.value("pages"), QStringLiteral("2"));
     EXPECT_EQ(s.value("numbers"), QStringLiteral("4"));
@@ -130,8 +131,9 @@ TEST(PrintCli, SerialPrintoutStopsAtTheChosenLastNumber)
     for (const auto& c : refused) {
         const CliRun r = runCli(QStringList{"print-serial", "--pool", "1", "--pdf", pdf} + c.args, d);
         EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(c.args.join(' '));
-        if (!c.err.isEmpty())
+        if (!c.err.isEmpty()) {
             EXPECT_EQ(r.err, c.err);
+        }
     }
     EXPECT_TRUE(runCli({"--help"}).out.contains(QStringLiteral("[--to SERIAL]")));
 }

@@ -173,7 +173,9 @@ TEST(PrintFlow, AStoreThatCannotTakeTheNumberRefusesBeforePrinting)
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 3);
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_TRUE(err.startsWith(QStringLiteral("Nie można pobrać numeru z puli: plik bazy lub jego folder jest tylko do odczytu ("))) << qPrintable(err);
+    EXPECT_TRUE(err.startsWith(
+        QStringLiteral("Nie można pobrać numeru z puli: plik bazy lub jego folder jest tylko do odczytu (")))
+        << qPrintable(err);
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
     EXPECT_FALSE(QFile::exists(pdf));
 }
@@ -215,9 +217,9 @@ TEST(PrintFlow, AutomaticArrangementPrintsThreeFullSizeFormsOnALandscapeA4)
     EXPECT_GT(ink.height(), 190.0) << ink.width() << " x " << ink.height();
     EXPECT_GT(ink.width(), 270.0) << ink.width() << " x " << ink.height();
     const QString manual = dir.file(QStringLiteral("reczny.pdf"));
-    ASSERT_EQ(runCli({"print-serial", "--pool", "1", "--pages", "1", "--per-page", "3", "--landscape", "--paper", "A4", "--pdf", manual}, d)
-                  .exitCode,
-              0);
+    const QStringList byHand{"print-serial", "--pool", "1", "--pages", "1", "--per-page", "3", "--landscape",
+                             "--paper", "A4", "--pdf", manual};
+    ASSERT_EQ(runCli(byHand, d).exitCode, 0);
     const QSizeF turned = inkExtentMM(pagesOf(manual, 100).value(0), 100);
     EXPECT_NEAR(ink.width(), turned.width(), 0.6);
     EXPECT_NEAR(ink.height(), turned.height(), 0.6);

@@ -226,7 +226,8 @@ TEST_F(PoolsTest, EngineFailuresReachTheCaller)
     TPulaData copy = p;
     EXPECT_FALSE(AddBlock(copy, 1, 2, &why));
     EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
-    EXPECT_TRUE(why.Message.startsWith(QStringLiteral("Nie można zapisać zakresu zablokowanych numerów: "))) << qPrintable(why.Message);
+    EXPECT_TRUE(why.Message.startsWith(QStringLiteral("Nie można zapisać zakresu zablokowanych numerów: ")))
+        << qPrintable(why.Message);
     EXPECT_FALSE(TakeNumbers(p.Id, QString(), QString(), &why));
     EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
     EXPECT_EQ(FindPoolById(p.Id)->LastPrinted, QString()); // nothing taken
@@ -325,9 +326,11 @@ TEST(PoolsCli, OverlapChecksHoldWhenTwoProcessesWriteAtOnce)
                                                    {"pool", "block", "1", QString::number(b + 3), QString::number(b + 8)}},
                                                   d);
         EXPECT_EQ(runs.at(0).exitCode + runs.at(1).exitCode, 1) << round;
-        EXPECT_TRUE(runs.at(0).err == poolOverlap || runs.at(1).err == poolOverlap) << qPrintable(runs.at(0).err + runs.at(1).err);
+        EXPECT_TRUE(runs.at(0).err == poolOverlap || runs.at(1).err == poolOverlap)
+            << qPrintable(runs.at(0).err + runs.at(1).err);
         EXPECT_EQ(runs.at(2).exitCode + runs.at(3).exitCode, 1) << round;
-        EXPECT_TRUE(runs.at(2).err == blockOverlap || runs.at(3).err == blockOverlap) << qPrintable(runs.at(2).err + runs.at(3).err);
+        EXPECT_TRUE(runs.at(2).err == blockOverlap || runs.at(3).err == blockOverlap)
+            << qPrintable(runs.at(2).err + runs.at(3).err);
     }
     EXPECT_EQ(runCli({"pool", "list"}, d).lines().size(), 1 + 10);
     EXPECT_EQ(runCli({"pool", "blocks", "1"}, d).lines().size(), 10);
