@@ -135,8 +135,11 @@ int printSerial(CliContext& ctx)
     const TOutputOptions o = takeOutputOptions(ctx);
     if (!ctx.args.isEmpty() || (!hasPool && !noNumber) || (hasPerPage && autoArrange) || !o.alignOk
         || (hasPages && (pages < 0 || pages > 999)) || (hasPerPage && (perPage < 1 || perPage > 99))
-        || (hasTo && to < 0) || (hasFrom && from < 0) || (hasPool && (poolId < 1 || poolId > INT32_MAX)))
+        || (hasTo && to < 0) || (hasFrom && from < 0))
         return ctx.usage();
+    // An id beyond the store's range names no pool (and must not wrap onto one that exists).
+    if (hasPool && (poolId < 1 || poolId > INT32_MAX))
+        return ctx.refuse(kNoPoolMessage);
     int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
@@ -187,8 +190,10 @@ int printSingle(CliContext& ctx)
     if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool) || !ctx.takeOption(QStringLiteral("--prescription"), &jsonPath))
         return ctx.usage();
     const TOutputOptions o = takeOutputOptions(ctx);
-    if (!ctx.args.isEmpty() || !o.alignOk || (hasPool && (poolId < 1 || poolId > INT32_MAX)))
+    if (!ctx.args.isEmpty() || !o.alignOk)
         return ctx.usage();
+    if (hasPool && (poolId < 1 || poolId > INT32_MAX))
+        return ctx.refuse(kNoPoolMessage);
     jsonPath = QFileInfo(jsonPath).absoluteFilePath();
     TPrescriptionJson prescription;
     QString error;

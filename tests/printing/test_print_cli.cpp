@@ -144,9 +144,12 @@ TEST(PrintCli, Refusals)
     const QString d = dir.file(QStringLiteral("dane"));
     ASSERT_EQ(runCli({"pool", "add", num(1), num(1)}, d).exitCode, 0);
     const QString pdf = dir.file(QStringLiteral("x.pdf"));
-    const CliRun missing = runCli({"print-serial", "--pool", "9", "--pdf", pdf}, d);
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, QStringLiteral("pula numeracyjna nie istnieje\n"));
+    // 4294967297 would wrap onto pool 1 in 32 bits.
+    for (const char* id : {"9", "4294967297"}) {
+        const CliRun missing = runCli({"print-serial", "--pool", id, "--pdf", pdf}, d);
+        EXPECT_EQ(missing.exitCode, 1);
+        EXPECT_EQ(missing.err, QStringLiteral("pula numeracyjna nie istnieje\n"));
+    }
     const CliRun printer = runCli({"print-serial", "--pool", "1", "--printer", "Nie ma takiej"}, d);
     EXPECT_EQ(printer.exitCode, 1);
     EXPECT_EQ(printer.err, QStringLiteral("nie ma w systemie drukarki „Nie ma takiej”\n"));
