@@ -150,7 +150,7 @@ TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
     EXPECT_TRUE(result.failed);
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.pools, 0);
-    EXPECT_EQ(ListPools(false).size(), 1); // only the pool stored before
+    EXPECT_EQ(ListPools(false)->size(), 1); // only the pool stored before
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Komunikat"));
     EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::Error);
@@ -162,7 +162,7 @@ TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
     ASSERT_TRUE(Db::Exec(QStringLiteral("DROP TRIGGER odmowa")));
     AskRecorder again;
     EXPECT_EQ(ImportPools(rows).pools, 5);
-    EXPECT_EQ(ListPools(false).size(), 6);
+    EXPECT_EQ(ListPools(false)->size(), 6);
     Db::Close();
 }
 
