@@ -82,18 +82,28 @@ TOutputOptions takeOutputOptions(CliContext& ctx)
     return o;
 }
 
-bool takeNumber(CliContext& ctx, const QString& option, qint64* value, bool* given)
+// "--name N": absent leaves *given false; a missing value is a usage error (exit 2), a value
+// that is not a whole number within [min, max] a refusal (exit 1), so nothing is ever cut down
+// to another value (4294967297 once named pool 1).
+bool takeNumber(CliContext& ctx, const QString& option, const QString& what, qint64 min, qint64 max, qint64* value,
+                bool* given, int* rc)
 {
     QString text;
     *given = ctx.args.contains(option);
     if (!*given)
         return true;
-    if (!ctx.takeOption(option, &text))
+    if (!ctx.takeOption(option, &text)) {
+        *rc = ctx.usage();
         return false;
-    bool ok = false;
-    *value = text.toLongLong(&ok);
-    return ok;
+    }
+    const auto n = ctx.integer(text, what, min, max, rc);
+    if (!n)
+        return false;
+    *value = *n;
+    return true;
 }
+
+const QString kPoolIdWhat = QStringLiteral("identyfikator puli");
 
 // Refusals exit 1, failures of the store exit 3; both one Polish line.
 int reject(CliContext& ctx, const TStoreAnswer& why)
@@ -122,25 +132,23 @@ int printSerial(CliContext& ctx)
 {
     qint64 poolId = 0, from = 0, to = 0, pages = 0, perPage = 0;
     bool hasPool = false, hasFrom = false, hasTo = false, hasPages = false, hasPerPage = false;
-    if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool)
-        || !takeNumber(ctx, QStringLiteral("--from"), &from, &hasFrom) || !takeNumber(ctx, QStringLiteral("--to"), &to, &hasTo)
-        || !takeNumber(ctx, QStringLiteral("--pages"), &pages, &hasPages)
-        || !takeNumber(ctx, QStringLiteral("--per-page"), &perPage, &hasPerPage))
-        return ctx.usage();
+    int rc = ExitDone;
+    // Pages: the page-count dialog's limit; forms per page: the serial panel's.
+    if (!takeNumber(ctx, QStringLiteral("--pool"), kPoolIdWhat, 1, kCliMaxId, &poolId, &hasPool, &rc)
+        || !takeNumber(ctx, QStringLiteral("--from"), QStringLiteral("numer początkowy"), 0, kCliMaxSerial, &from, &hasFrom, &rc)
+        || !takeNumber(ctx, QStringLiteral("--to"), QStringLiteral("numer końcowy"), 0, kCliMaxSerial, &to, &hasTo, &rc)
+        || !takeNumber(ctx, QStringLiteral("--pages"), QStringLiteral("liczba stron"), 0, 999, &pages, &hasPages, &rc)
+        || !takeNumber(ctx, QStringLiteral("--per-page"), QStringLiteral("liczba recept na stronie"), 1, 99, &perPage,
+                       &hasPerPage, &rc))
+        return rc;
     const bool autoArrange = ctx.takeFlag(QStringLiteral("--auto"));
     const bool noFrames = ctx.takeFlag(QStringLiteral("--no-frames"));
     const bool noNumber = ctx.takeFlag(QStringLiteral("--no-number"));
     const bool noProvider = ctx.takeFlag(QStringLiteral("--no-provider"));
     const bool noNfz = ctx.takeFlag(QStringLiteral("--no-nfz"));
     const TOutputOptions o = takeOutputOptions(ctx);
-    if (!ctx.args.isEmpty() || (!hasPool && !noNumber) || (hasPerPage && autoArrange) || !o.alignOk
-        || (hasPages && (pages < 0 || pages > 999)) || (hasPerPage && (perPage < 1 || perPage > 99))
-        || (hasTo && to < 0) || (hasFrom && from < 0))
+    if (!ctx.args.isEmpty() || (!hasPool && !noNumber) || (hasPerPage && autoArrange) || !o.alignOk)
         return ctx.usage();
-    // An id beyond the store's range names no pool (and must not wrap onto one that exists).
-    if (hasPool && (poolId < 1 || poolId > INT32_MAX))
-        return ctx.refuse(kNoPoolMessage);
-    int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
     Target target = openTarget(ctx, o.pdf, o.printerName, o.paper);
@@ -187,19 +195,19 @@ int printSingle(CliContext& ctx)
     qint64 poolId = 0;
     bool hasPool = false;
     QString jsonPath;
-    if (!takeNumber(ctx, QStringLiteral("--pool"), &poolId, &hasPool) || !ctx.takeOption(QStringLiteral("--prescription"), &jsonPath))
+    int rc = ExitDone;
+    if (!takeNumber(ctx, QStringLiteral("--pool"), kPoolIdWhat, 1, kCliMaxId, &poolId, &hasPool, &rc))
+        return rc;
+    if (!ctx.takeOption(QStringLiteral("--prescription"), &jsonPath))
         return ctx.usage();
     const TOutputOptions o = takeOutputOptions(ctx);
     if (!ctx.args.isEmpty() || !o.alignOk)
         return ctx.usage();
-    if (hasPool && (poolId < 1 || poolId > INT32_MAX))
-        return ctx.refuse(kNoPoolMessage);
     jsonPath = QFileInfo(jsonPath).absoluteFilePath();
     TPrescriptionJson prescription;
     QString error;
     if (!ReadPrescriptionJsonFile(jsonPath, &prescription, &error))
         return ctx.refuse(error);
-    int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
     TSingleRequest request;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace
 {
 int mmFromPixels(int pixels, int dpi)
@@ -197,5 +199,7 @@ int ProposedPageCount(const QString& countText, int perPage, bool numbering)
     if (dash >= 0)
         n = TextToInt64(countText.left(dash)) - TextToInt64(countText.mid(dash + 1));
     const qint64 pages = n / perPage + (n % perPage > 0 ? 1 : 0);
-    return int(std::max<qint64>(0, pages));
+    // A pool of 10^12 numbers must not wrap into a negative count: the page-count dialog's
+    // own limit bounds what is proposed.
+    return int(std::clamp<qint64>(pages, 0, kMaxPrintPages));
 }

@@ -82,4 +82,6 @@ int FormsPerPage(const TPrintingData& d);
 
 // The page count the page-count dialog proposes: the count text of the serial panel ("120",
 // or "120-5" when 5 of the 120 are blocked), forms per page, and whether numbers are printed.
+// The count is at most kMaxPrintPages, the page-count dialog's limit.
 int ProposedPageCount(const QString& countText, int perPage, bool numbering);
+inline constexpr int kMaxPrintPages = 999;

@@ -93,6 +93,9 @@ TEST(PageCountDialog, ProposedPages)
     EXPECT_EQ(ProposedPageCount(QStringLiteral("????"), 4, true), 0);
     EXPECT_EQ(ProposedPageCount(QStringLiteral("120"), 0, true), 0);
     EXPECT_EQ(ProposedPageCount(QStringLiteral("120"), 4, false), 1);
+    // A pool of 10^12 numbers once proposed a negative count; the dialog's limit bounds it.
+    EXPECT_EQ(ProposedPageCount(QStringLiteral("1000000000000"), 1, true), kMaxPrintPages);
+    EXPECT_EQ(ProposedPageCount(QStringLiteral("1000000000000-5"), 3, true), kMaxPrintPages);
 }
 
 // A printer that records the document calls and can refuse to start.

@@ -125,8 +125,9 @@ TEST(PrintCli, SerialPrintoutStopsAtTheChosenLastNumber)
         {{"--to", "101"}, 1, QStringLiteral("numer końcowy nie należy do puli\n")},
         {{"--from", "0"}, 1, QStringLiteral("numer początkowy nie należy do puli\n")},
         {{"--from", "7", "--to", "6"}, 1, QStringLiteral("numer początkowy jest większy niż końcowy\n")},
-        {{"--to", "x"}, 2, QString()},
-        {{"--to", "-1"}, 2, QString()},
+        {{"--to", "x"}, 1, QStringLiteral("numer końcowy musi być liczbą całkowitą od 0 do 999999999999: „x”\n")},
+        {{"--to", "-1"}, 1, QStringLiteral("numer końcowy musi być liczbą całkowitą od 0 do 999999999999: „-1”\n")},
+        {{"--to"}, 2, QString()},
     };
     for (const auto& c : refused) {
         const CliRun r = runCli(QStringList{"print-serial", "--pool", "1", "--pdf", pdf} + c.args, d);
@@ -144,11 +145,32 @@ TEST(PrintCli, Refusals)
     const QString d = dir.file(QStringLiteral("dane"));
     ASSERT_EQ(runCli({"pool", "add", num(1), num(1)}, d).exitCode, 0);
     const QString pdf = dir.file(QStringLiteral("x.pdf"));
-    // 4294967297 would wrap onto pool 1 in 32 bits.
-    for (const char* id : {"9", "4294967297"}) {
-        const CliRun missing = runCli({"print-serial", "--pool", id, "--pdf", pdf}, d);
-        EXPECT_EQ(missing.exitCode, 1);
-        EXPECT_EQ(missing.err, QStringLiteral("pula numeracyjna nie istnieje\n"));
+    const CliRun missing = runCli({"print-serial", "--pool", "9", "--pdf", pdf}, d);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, QStringLiteral("pula numeracyjna nie istnieje\n"));
+    // Ids and counts out of range are refused, never cut down (4294967297 would wrap onto pool
+    // 1 in 32 bits, and onto 1 form per page), and nothing is printed.
+    struct
+    {
+        QStringList args;
+        const char* err;
+    } const outOfRange[] = {
+        {{"print-serial", "--pool", "4294967297"}, "identyfikator puli musi być liczbą całkowitą od 1 do 2147483647: „4294967297”"},
+        {{"print-single", "--pool", "4294967297", "--prescription", "r.json"},
+         "identyfikator puli musi być liczbą całkowitą od 1 do 2147483647: „4294967297”"},
+        {{"print-serial", "--pool", "1", "--per-page", "4294967297"},
+         "liczba recept na stronie musi być liczbą całkowitą od 1 do 99: „4294967297”"},
+        {{"print-serial", "--pool", "1", "--pages", "2147483648"}, "liczba stron musi być liczbą całkowitą od 0 do 999: „2147483648”"},
+        {{"print-serial", "--pool", "1", "--pages", "-1"}, "liczba stron musi być liczbą całkowitą od 0 do 999: „-1”"},
+        {{"print-serial", "--pool", "1", "--from", "1e3"}, "numer początkowy musi być liczbą całkowitą od 0 do 999999999999: „1e3”"},
+        {{"print-serial", "--pool", "1", "--to", "1000000000000"},
+         "numer końcowy musi być liczbą całkowitą od 0 do 999999999999: „1000000000000”"},
+    };
+    for (const auto& c : outOfRange) {
+        const CliRun r = runCli(c.args + QStringList{"--pdf", pdf}, d);
+        EXPECT_EQ(r.exitCode, 1) << qPrintable(c.args.join(' '));
+        EXPECT_EQ(r.err, QString::fromUtf8(c.err) + QLatin1Char('\n')) << qPrintable(c.args.join(' '));
+        EXPECT_FALSE(QFile::exists(pdf)) << qPrintable(c.args.join(' '));
     }
     const CliRun printer = runCli({"print-serial", "--pool", "1", "--printer", "Nie ma takiej"}, d);
     EXPECT_EQ(printer.exitCode, 1);
