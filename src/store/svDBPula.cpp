@@ -2,13 +2,12 @@
 
 #include "numbers/svNumbers.h"
 #include "shell/Ask.h"
+#include "shell/BusyCursor.h"
 #include "shell/Clock.h"
 #include "shell/svGlobals.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace
 {
@@ -33,25 +32,6 @@ TPulaData poolFromQuery(const TQuery& q)
     p.LastPrinted = TrimRightBlanks(q.Field(QStringLiteral("lastprinted")).toString());
     return p;
 }
-
-class BusyCursor
-{
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        m_set = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    }
-    ~BusyCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
 
 // The first serial at or after serial that no block of the pool contains. Each step jumps over
 // the longest block that holds the serial, so a long blocked range costs one query. Nothing
