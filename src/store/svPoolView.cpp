@@ -1,0 +1,100 @@
+#include "store/svPoolView.h"
+
+#include "numbers/svNumbers.h"
+#include "shell/svGlobals.h"
+
+QStringList PoolRowTexts(const TPulaData& pool)
+{
+    QString count = QString::number(PoolSize(pool.Start, pool.End));
+    if (pool.Restricted > 0)
+        count += QLatin1Char('/') + QString::number(pool.Restricted);
+    return {pool.Start, pool.End, PoolTimeText(pool), count, QString::number(pool.Printed)};
+}
+
+QStringList BlockRowTexts(const TPulaBlokData& block)
+{
+    return {QString::number(block.Start), QString::number(block.End), QString::number(block.End - block.Start + 1),
+            BlockTimeText(block)};
+}
+
+QString PoolRangeText(const TPulaData& pool)
+{
+    return pool.Start + QStringLiteral(" - ") + pool.End + QStringLiteral("  (")
+           + QString::number(PoolSize(pool.Start, pool.End)) + QLatin1Char(')');
+}
+
+bool PoolOffersSerialPrint(const TPulaData& pool)
+{
+    return pool.Active && TrimBlanks(pool.LastPrinted) != pool.End;
+}
+
+std::optional<TPoolUsage> PoolSingleUsage(const TPulaData& pool, QString* error)
+{
+    const qint64 size = PoolSize(pool.Start, pool.End);
+    TPoolUsage u;
+    if (TrimBlanks(pool.LastPrinted).isEmpty()) {
+        u.left = size - pool.Restricted;
+        return u;
+    }
+    const qint64 used = PoolSize(pool.Start, pool.LastPrinted);
+    QString why;
+    const qint64 blockedUsed =
+        CountBlockedInRange(pool.Start, pool.End, SerialValue(pool.Start), SerialValue(pool.LastPrinted), &why);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
+    u.used = used - blockedUsed;
+    u.left = size - used - pool.Restricted + blockedUsed;
+    return u;
+}
+
+QString DigitsOnly(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    return digits;
+}
+
+QString CompleteCheckDigit(const QString& text)
+{
+    const QString t = TrimBlanks(text);
+    return t.size() == 19 || t.size() == 21 ? AppendCheckDigit(t) : t;
+}
+
+TRangeInfo DescribeRange(const QString& first, const QString& last)
+{
+    TRangeInfo info;
+    const QString a = TrimBlanks(first);
+    const QString b = TrimBlanks(last);
+    if (!a.isEmpty())
+        info.firstSerial = QString::number(SerialValue(a));
+    if (!b.isEmpty())
+        info.lastSerial = QString::number(SerialValue(b));
+    if (!RangeError(a, b).isEmpty())
+        return info;
+    const int kind = NumberKindOf(a);
+    if (kind < 1 || kind > 6)
+        return info;
+    info.count = QString::number(PoolSize(a, b));
+    info.kind = KindNameForPool(kind);
+    if (kind >= 5) {
+        info.branch = BranchText(a);
+        info.category = CategoryText(a);
+        info.contract = ContractText(a);
+    }
+    return info;
+}
+
+std::pair<int, int> SerialDigitsOf(int kind)
+{
+    switch (kind) {
+    case 3: return {13, 7};        // characters 14 to 20
+    case 4: case 6: return {16, 4}; // 17 to 20
+    case 5: return {8, 12};         // 9 to 20
+    default: return {0, 0};
+    }
+}
