@@ -85,3 +85,38 @@ inline QStringList TabChain(QWidget* from, int count)
     }
     return names;
 }
+
+// Runs step on the first modal window of class T (polling past other modal windows that are up
+// in between), so a test can drive a dialog that another dialog opens.
+template <typename T>
+void OnModalOf(std::function<void(T*)> step, int timeoutMs = 10000)
+{
+    auto* timer = new QTimer(&ModalWatchers());
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, started, timeoutMs] {
+        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            step(modal);
+        } else if (started->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+// Gives the widget's window the focus and the widget with it, as a click into it would.
+inline void FocusOn(QWidget* w)
+{
+    QApplication::setActiveWindow(w->window());
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+// Leaves the widget to the next one in the focus chain, as Tab does.
+inline void TabAway(QWidget* w)
+{
+    FocusOn(w);
+    QTest::keyClick(w, Qt::Key_Tab);
+}

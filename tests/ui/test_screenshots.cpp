@@ -8,6 +8,20 @@
 #include "store/svDB.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
+#include "../import/XmzFixture.h"
+#include "numbers/svNumbers.h"
+#include "store/svDBPula.h"
+#include "ui/TFormAddPool.h"
+#include "ui/TFormImportXMLTree.h"
+#include "ui/TFormPulaBlokada.h"
+#include "ui/TFormPulaImportXML.h"
+#include "ui/TFormPulaListaBlokad.h"
+#include "ui/TFormPulaWlasciwosci.h"
+#include "ui/TPanelPule.h"
+#include "ui/TSerialEdit.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
 
 #include <QEnterEvent>
 #include <QStackedWidget>
@@ -64,6 +78,77 @@ TEST(Screenshots, MainWindowSettingsWizardAbout)
         about.show();
         QTest::qWait(50);
         save(&about, "about");
+    }
+    FreeSharedTables();
+    Db::Close();
+}
+
+// The pool panel and its dialogs; run once more with QT_SCALE_FACTOR=1.5 for the scaled look.
+TEST(Screenshots, PoolPanelAndDialogs)
+{
+    const QString out = qEnvironmentVariable("SOLVIRA_SHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SOLVIRA_SHOTS not set";
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    TempDataFolder folder(true);
+    ASSERT_TRUE(Schema::OpenStore(folder.path()));
+    auto save = [&](QWidget* w, const QString& name) {
+        w->show();
+        QTest::qWait(50);
+        w->grab().save(out + QLatin1Char('/') + name + QStringLiteral("@") + scale + ".png");
+    };
+    const QString k20 = QStringLiteral("07123456789000000152");
+    const QString k22 = QStringLiteral("0112304500000000012382");
+    TPulaData pool = *AddPool(k20, NumberWithSerial(k20, 1000));
+    AddBlock(pool, 10, 19);
+    AddBlock(pool, 100, 114);
+    AddPool(k22, NumberWithSerial(k22, 10000122));
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+    {
+        TFormMain window;
+        ASSERT_TRUE(window.FormCreate());
+        window.show();
+        if (window.Splash())
+            window.Splash()->close();
+        window.ShowPoolPanel();
+        auto* list = window.findChild<QTreeWidget*>("LVPula");
+        list->setCurrentItem(list->topLevelItem(0));
+        save(&window, "pool-panel");
+        {
+            TFormAddPool d(&window);
+            d.findChild<QLineEdit*>("EdStarting")->setText(k22);
+            d.findChild<QLineEdit*>("EdEnding")->setText(NumberWithSerial(k22, 200));
+            d.LeaveNumber(d.findChild<QLineEdit*>("EdEnding"));
+            save(&d, "pool-new");
+        }
+        {
+            TFormPulaWlasciwosci d(pool, &window);
+            save(&d, "pool-properties");
+        }
+        {
+            TFormPulaBlokada d(*FindPoolById(pool.Id + 1), &window);
+            d.findChild<TSerialEdit*>("CBStart")->setValue(200);
+            d.findChild<TSerialEdit*>("CBEnd")->setValue(10000000);
+            save(&d, "pool-block");
+        }
+        {
+            TFormPulaListaBlokad d(*FindPoolById(pool.Id), &window);
+            save(&d, "pool-blocks");
+        }
+        const QString xmz = folder.file(QStringLiteral("pule.xmz"));
+        WriteZip(xmz, {{"lekarze.xml", XmzDocument("S", {{Num(k22, 300), Num(k22, 301), Num(k22, 400)}, {Num(k20, 2000)}})}});
+        std::vector<TXmzEntry> entries;
+        QStringList messages;
+        ASSERT_TRUE(LoadXmzArchive(xmz, &entries, &messages));
+        {
+            TFormImportXMLTree d(ImportTreeOf(*entries.front().facade), &window);
+            save(&d, "import-tree");
+        }
+        {
+            TFormPulaImportXML d(xmz, &window);
+            d.AddRuns(TickedRuns(ImportTreeOf(*entries.front().facade)) + QList<TPoolSpan>{{k20, NumberWithSerial(k20, 5)}});
+            save(&d, "import-list");
+        }
     }
     FreeSharedTables();
     Db::Close();

@@ -9,6 +9,7 @@
 #include "shell/svGlobals.h"
 #include "shell/ui/TFormAbout.h"
 #include "shell/ui/svShellWidgets.h"
+#include "ui/TPanelPule.h"
 #include "ui_TFormMain.h"
 
 #include <QActionGroup>
@@ -62,6 +63,9 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     m_settingsPanel = new TPanelUstawienia(m_settings, ui->PUstawienia);
     ui->PUstawienia->layout()->addWidget(m_settingsPanel);
     connect(m_settingsPanel, &TPanelUstawienia::defaultsRestored, this, &TFormMain::numberingToControls);
+    m_poolPanel = new TPanelPule(ui->PPulaNumerow);
+    ui->PPulaNumerow->layout()->addWidget(m_poolPanel);
+    connect(m_poolPanel, &TPanelPule::serialPrintRequested, this, [this](qint32 id) { ShowSerialPanel(id); });
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("HintPanel"));
@@ -372,9 +376,20 @@ void TFormMain::switchTo(Panel panel)
 }
 
 void TFormMain::ShowStartPage() { switchTo(Panel::Start); }
-void TFormMain::ShowPoolPanel() { switchTo(Panel::Pools); }
+void TFormMain::ShowPoolPanel()
+{
+    switchTo(Panel::Pools);
+    m_poolPanel->FillPoolView();
+}
+
 void TFormMain::ShowIssuePanel() { switchTo(Panel::Issue); }
-void TFormMain::ShowSerialPanel(qint64) { switchTo(Panel::Serial); }
+void TFormMain::ShowSerialPanel(qint64 poolId)
+{
+    m_serialPool = poolId;
+    switchTo(Panel::Serial);
+    emit serialPanelShown(poolId);
+}
+
 void TFormMain::ShowSettingsPanel() { switchTo(Panel::Settings); }
 
 int TFormMain::ContextHelpTopic() const
@@ -456,4 +471,7 @@ void TFormMain::poolSettingsToControls() {}
 void TFormMain::issueSettingsToControls() {}
 void TFormMain::serialSettingsToControls() {}
 // Closing empties the pool panel's list and the issue panel's drug lines; those panels add theirs here.
-void TFormMain::emptyPanelLists() {}
+void TFormMain::emptyPanelLists()
+{
+    m_poolPanel->ClearPoolView();
+}

@@ -15,6 +15,7 @@ class QLabel;
 class QTimer;
 class TFormSplash;
 class TPrintProgressPanel;
+class TPanelPule;
 class TPanelUstawienia;
 class TSVPreview;
 namespace Ui
@@ -39,7 +40,11 @@ public:
     void ShowStartPage();
     void ShowPoolPanel();
     void ShowIssuePanel();
+    // Switches to serial printing. poolId is the pool to choose there, or -1 for the panel's own
+    // choice; it is kept for the panel (SerialPanelPool) and handed on with serialPanelShown.
     void ShowSerialPanel(qint64 poolId = -1);
+    qint64 SerialPanelPool() const { return m_serialPool; }
+    TPanelPule* PoolPanel() const { return m_poolPanel; }
     void ShowSettingsPanel();
     void ShowContextHelp();
     void SetPrintProgress(int done, int total);
@@ -58,6 +63,10 @@ public:
     TFormSplash* Splash() const;
     QString BannerFile() const;
     void ReloadBanner();
+
+signals:
+    // The serial printing panel was shown for this pool (-1: none given); the panel chooses it.
+    void serialPanelShown(qint64 poolId);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -94,6 +103,8 @@ private:
     TPrintProgressPanel* m_progress = nullptr;
     QLabel* m_hint = nullptr;
     TPanelUstawienia* m_settingsPanel = nullptr;
+    TPanelPule* m_poolPanel = nullptr;
+    qint64 m_serialPool = -1;
     TSVPreview* m_serialPreview = nullptr;
     TSVPreview* m_issuePreview = nullptr;
     QTimer* m_bannerTimer = nullptr;

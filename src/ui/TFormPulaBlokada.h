@@ -1,0 +1,38 @@
+// "Zablokuj numery": choosing a range of a pool's serials to block. OK closes only with both
+// ends chosen, in order and meeting no block of the pool; the caller stores the block.
+#pragma once
+
+#include "store/svDBPula.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui
+{
+class TFormPulaBlokada;
+}
+
+class TFormPulaBlokada : public QDialog
+{
+    Q_OBJECT
+public:
+    TFormPulaBlokada(const TPulaData& pool, QWidget* parent = nullptr);
+    ~TFormPulaBlokada() override;
+
+    // The chosen first and last serial; 0 while nothing is chosen.
+    qint64 First() const;
+    qint64 Last() const;
+    void accept() override;
+
+private:
+    void showCount();
+    void warnOnOrder();
+    std::unique_ptr<Ui::TFormPulaBlokada> ui;
+    TPulaData m_pool;
+};
+
+inline const QString kBlockOrderMessage = QStringLiteral("numer początkowy jest większy niż końcowy");
+inline const QString kBlockOverlapMessage =
+    QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli");
+inline const QString kBlockNothingChosenMessage = QStringLiteral("wybierz numer początkowy i końcowy zakresu");
