@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QPalette>
 
+#include <algorithm>
+
 void SetupReportList(QTreeWidget* list, const QList<int>& widths, const QList<int>& centred)
 {
     list->setRootIsDecorated(false);
@@ -98,4 +100,21 @@ void StopLeaveEnter(QWidget* window)
 {
     for (QObject* filter : window->findChildren<QObject*>(QStringLiteral("LeaveEnterFilter")))
         delete filter;
+}
+
+void FitColumns(QTreeWidget* list, const QList<int>& minima)
+{
+    // QTreeView hides its own sizeHintForColumn; the view's public one reaches it.
+    const int margin = list->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        const int wanted = std::max(static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(c), list->header()->sectionSizeHint(c)) + margin;
+        list->setColumnWidth(c, std::max(minima.value(c), wanted));
+    }
+}
+
+void ShowWhole(QLineEdit* edit)
+{
+    const int text = edit->fontMetrics().horizontalAdvance(edit->text());
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), text + edit->fontMetrics().horizontalAdvance(QStringLiteral("0000"))));
+    edit->setCursorPosition(0);
 }

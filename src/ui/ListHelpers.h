@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QList>
 #include <QTreeWidget>
 #include <QValidator>
@@ -19,6 +20,8 @@ Q_DECLARE_METATYPE(TPulaBlokData)
 // when the list loses focus; the given columns are centred and get the given widths (0 keeps
 // the width the header gives).
 void SetupReportList(QTreeWidget* list, const QList<int>& widths, const QList<int>& centred);
+// Widens each column to its header and cells, never below the given width.
+void FitColumns(QTreeWidget* list, const QList<int>& minima);
 // A row with the cells and the record (in column 0, Qt::UserRole), appended to the list when
 // row is null, otherwise refilled in place.
 template <typename Record>
@@ -58,3 +61,5 @@ void OnLeaveEnter(QWidget* edit, std::function<void()> leave, std::function<void
 // Ends those calls for every edit of the window: its destructor calls it, since the focus
 // leaves its edits while the window is taken apart.
 void StopLeaveEnter(QWidget* window);
+// Widens a read-only edit so its whole text shows, and shows it from its start.
+void ShowWhole(QLineEdit* edit);

@@ -16,6 +16,7 @@ TFormPulaBlokada::TFormPulaBlokada(const TPulaData& pool, QWidget* parent)
 {
     ui->setupUi(this);
     ui->EdPula->setText(PoolRangeText(pool));
+    ShowWhole(ui->EdPula);
     // Bounded fields instead of a list of every serial: a pool may hold ten million numbers.
     for (TSerialEdit* edit : {ui->CBStart, ui->CBEnd}) {
         edit->setRange(SerialValue(pool.Start), SerialValue(pool.End));

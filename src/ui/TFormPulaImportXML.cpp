@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 TFormPulaImportXML::TFormPulaImportXML(const QString& path, QWidget* parent)
@@ -99,6 +100,12 @@ void TFormPulaImportXML::fillRows()
     }
     if (ui->LV->topLevelItemCount() > 0)
         ui->LV->setCurrentItem(ui->LV->topLevelItem(0));
+    FitColumns(ui->LV, {25, 140, 140, 84});
+    // The dialog widens so the whole numbers show.
+    int columns = 2 * ui->LV->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < ui->LV->columnCount(); ++c)
+        columns += ui->LV->columnWidth(c);
+    ui->LV->setMinimumWidth(std::max(ui->LV->minimumWidth(), columns));
     updateActions();
 }
 

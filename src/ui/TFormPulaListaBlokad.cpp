@@ -15,6 +15,7 @@ TFormPulaListaBlokad::TFormPulaListaBlokad(const TPulaData& pool, QWidget* paren
     ui->setupUi(this);
     SetupReportList(ui->LV, {90, 90, 70, 140}, {0, 1, 2, 3});
     ui->EdPula->setText(PoolRangeText(pool));
+    ShowWhole(ui->EdPula);
     m_delete = new QAction(QStringLiteral("&Usuń"), this);
     m_delete->setObjectName(QStringLiteral("AUsun"));
     m_delete->setToolTip(QStringLiteral("usuń zaznaczoną blokadę"));
@@ -25,7 +26,7 @@ TFormPulaListaBlokad::TFormPulaListaBlokad(const TPulaData& pool, QWidget* paren
     connect(ui->LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormPulaListaBlokad::updateActions);
     connect(ui->PicBtn1, &QPushButton::clicked, this, &QDialog::accept);
     updateActions();
-    setFixedSize(480, 300);
+    setFixedSize(sizeHint().expandedTo(QSize(480, 300)));
 }
 
 TFormPulaListaBlokad::~TFormPulaListaBlokad() = default;
@@ -50,6 +51,7 @@ void TFormPulaListaBlokad::FillBlocks()
         for (const TPulaBlokData& b : *blocks)
             FillRow(ui->LV, nullptr, BlockRowTexts(b), b);
     }
+    FitColumns(ui->LV, {70, 70, 60, 119});
     updateActions();
 }
 

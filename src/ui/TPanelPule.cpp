@@ -14,12 +14,18 @@
 #include <QDir>
 #include <QMenu>
 
+namespace
+{
+// The narrowest the columns get; they widen to their texts.
+const QList<int> kPoolColumns = {145, 145, 125, 65, 45};
+} // namespace
+
 TPanelPule::TPanelPule(QWidget* parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TPanelPule>())
 {
     ui->setupUi(this);
-    SetupReportList(ui->LVPula, {145, 145, 125, 65, 45}, {0, 1, 2, 3, 4});
+    SetupReportList(ui->LVPula, kPoolColumns, {0, 1, 2, 3, 4});
     ui->LVPula->setAccessibleName(QStringLiteral("pule numerów recept"));
 
     m_properties = makeAction("APulaWlasciwosci", QStringLiteral("&Właściwosci"), QStringLiteral("właściwości puli"));
@@ -122,6 +128,7 @@ void TPanelPule::FillPoolView()
     }
     if (before)
         selectPool(before->Id);
+    FitColumns(ui->LVPula, kPoolColumns);
     UpdatePoolActions();
 }
 
@@ -149,10 +156,12 @@ void TPanelPule::AddPoolByHand()
     TFormAddPool dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
         TStoreAnswer why;
-        if (const auto pool = AddPool(dialog.First(), dialog.Last(), &why))
+        if (const auto pool = AddPool(dialog.First(), dialog.Last(), &why)) {
             ui->LVPula->setCurrentItem(SetPoolRow(*pool));
-        else
+            FitColumns(ui->LVPula, kPoolColumns);
+        } else {
             Ask::error(why.Message);
+        }
     }
     UpdatePoolActions();
 }
