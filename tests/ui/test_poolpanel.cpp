@@ -17,12 +17,16 @@
 #include "ui/TFormPulaWlasciwosci.h"
 #include "ui/TPanelPule.h"
 #include "ui/TSerialEdit.h"
+#include "shell/svGlobals.h"
+#include "shell/ui/TFormMain.h"
+#include "shell/ui/svShellWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QAccessible>
@@ -279,6 +283,9 @@ TEST_F(PoolPanelTest, BlockingShowsTheCountRefusesBadRangesAndCancelRefreshesThe
         EXPECT_EQ(start->findChild<QLineEdit*>()->text(), QStringLiteral("0101"));
         end->setValue(50);
         EXPECT_EQ(text(d, "EdNum"), QStringLiteral("????"));
+        FocusOn(end);
+        FocusOn(start); // leaving a field with first above last warns
+        seen << lastBox();
         Click(d, "BOk"); // first above last
         seen << lastBox();
         start->setValue(15);
@@ -294,7 +301,8 @@ TEST_F(PoolPanelTest, BlockingShowsTheCountRefusesBadRangesAndCancelRefreshesThe
     TPulaData stored = *FindPoolById(list()->topLevelItem(0)->data(0, Qt::UserRole).value<TPulaData>().Id);
     ASSERT_TRUE(AddBlock(stored, 500, 504));
     action("APulaZablokuj")->trigger();
-    EXPECT_EQ(seen, QStringList({QStringLiteral("Uwaga: ") + kBlockNothingChosenMessage, QStringLiteral("Uwaga: ") + kBlockOrderMessage,
+    EXPECT_EQ(seen, QStringList({QStringLiteral("Uwaga: ") + kBlockNothingChosenMessage,
+                                 QStringLiteral("Ostrzeżenie: ") + kBlockOrderMessage, QStringLiteral("Uwaga: ") + kBlockOrderMessage,
                                  QStringLiteral("Uwaga: ") + kBlockOverlapMessage}));
     EXPECT_EQ(row(0).at(3), QStringLiteral("1000/30"));
     EXPECT_EQ(ListBlocks(stored.Id)->size(), 3);
@@ -522,5 +530,28 @@ TEST_F(PoolPanelTest, EveryControlAUserReachesHasAnAccessibleName)
                 << qPrintable(window->objectName()) << " " << qPrintable(w->objectName());
         }
     }
+}
+
+TEST_F(PoolPanelTest, SerialPrintingSwitchesTheWindowAndHandsOverThePool)
+{
+    const TPulaData pool = addPool(1, 100);
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); }); // the first-run wizard
+    TFormMain window;
+    ASSERT_TRUE(window.FormCreate());
+    window.show();
+    if (window.Splash())
+        window.Splash()->close();
+    QList<qint64> shown;
+    QObject::connect(&window, &TFormMain::serialPanelShown, [&](qint64 id) { shown << id; });
+    window.ShowPoolPanel();
+    EXPECT_EQ(window.windowTitle(), ProgramTitle() + QStringLiteral("  [Pula numerów]"));
+    auto* lv = window.findChild<QTreeWidget*>(QStringLiteral("LVPula"));
+    ASSERT_EQ(lv->topLevelItemCount(), 1);
+    lv->setCurrentItem(lv->topLevelItem(0));
+    Click(&window, "BPulaWydrukSer");
+    EXPECT_EQ(window.SerialPanelPool(), pool.Id);
+    EXPECT_EQ(shown, QList<qint64>({pool.Id}));
+    EXPECT_EQ(window.findChild<QStackedWidget*>(QStringLiteral("Panels"))->currentWidget()->objectName(),
+              QStringLiteral("PWydrukSeryjny"));
 }
 } // namespace
