@@ -256,3 +256,12 @@ int CompareCp1250(const QString& a, const QString& b)
         return 0;
     return a.size() < b.size() ? -1 : 1;
 }
+
+std::u32string Cp1250SortKey(const QString& text)
+{
+    std::u32string key;
+    key.reserve(size_t(text.size()));
+    for (const QChar c : text)
+        key.push_back(char32_t(cp1250Code(c)));
+    return key;
+}

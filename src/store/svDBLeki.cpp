@@ -3,22 +3,52 @@
 #include "shell/svGlobals.h"
 #include "store/svDB.h"
 
+#include <optional>
+
 namespace
 {
-TMedicine fromRow(const TTable& t)
+const char* const kColumns = "idLeku, nazwa, rodzajOpak, dawka, jm, ilosc, atc, receptariusz, uwagi, odplat";
+
+// One row of a query over kColumns, in their order.
+TMedicine fromQuery(const TQuery& q)
 {
     TMedicine m;
-    m.IdLeku = qint32(t.AsInteger(QStringLiteral("idLeku")));
-    m.Nazwa = t.AsString(QStringLiteral("Nazwa"));
-    m.Postac = t.AsString(QStringLiteral("rodzajOpak"));
-    m.Dawka = t.AsString(QStringLiteral("dawka"));
-    m.Jm = t.AsString(QStringLiteral("jm"));
-    m.Opakowanie = t.AsString(QStringLiteral("ilosc"));
-    m.Atc = t.AsString(QStringLiteral("atc"));
-    m.Receptariusz = t.AsBoolean(QStringLiteral("receptariusz"));
-    m.Uwagi = t.AsString(QStringLiteral("uwagi"));
-    m.Odplatnosc = qint32(t.AsInteger(QStringLiteral("odplat")));
+    m.IdLeku = qint32(q.Field(0).toLongLong());
+    m.Nazwa = q.Field(1).toString();
+    m.Postac = q.Field(2).toString();
+    m.Dawka = q.Field(3).toString();
+    m.Jm = q.Field(4).toString();
+    m.Opakowanie = q.Field(5).toString();
+    m.Atc = q.Field(6).toString();
+    const QVariant formulary = q.Field(7);
+    m.Receptariusz = formulary.typeId() == QMetaType::QString
+        ? QStringList{"TRUE", "T"}.contains(formulary.toString().trimmed().toUpper()) || formulary.toString().toLongLong() != 0
+        : formulary.toLongLong() != 0;
+    m.Uwagi = q.Field(8).toString();
+    m.Odplatnosc = qint32(q.Field(9).toLongLong());
     return m;
+}
+
+// The case-blind name comparison of the base's locate.
+QString nameKey(const QString& s)
+{
+    return UpperPl(s).toUpper();
+}
+
+// A LIKE prefix that accepts at least every name beginning with the text in any letter case
+// (LIKE ignores the case of ASCII letters only; other characters stand for any one).
+QString likePrefix(const QString& text)
+{
+    QString like;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            like += QStringLiteral("\\") + c;
+        else if (c.unicode() >= 0x80)
+            like += QLatin1Char('_');
+        else
+            like += c;
+    }
+    return like + QStringLiteral("%");
 }
 
 bool deleteFrom(TTable& t, const TMedicine& drug)
@@ -44,44 +74,93 @@ bool DrugMatches(const TMedicine& row, const TMedicine& filter)
 QList<TMedicine> ListMainDrugs(const TMedicine& filter)
 {
     QList<TMedicine> list;
-    TTable& t = MainDrugsTable();
-    if (!t.Open())
-        return list;
     // The base is stored in the order of its names: from the first name that begins with the
-    // text, take rows while they match.
-    if (t.Locate(QStringLiteral("nazwa"), filter.Nazwa, true)) {
-        for (; !t.Eof(); t.Next()) {
-            TMedicine row = fromRow(t);
-            if (!DrugMatches(row, filter))
-                break;
-            list.append(row);
-        }
+    // text, take rows while they match. The engine skips to the first row that may begin with
+    // it; the exact test is made here.
+    QString sql = QStringLiteral("SELECT %1 FROM data_108").arg(QLatin1String(kColumns));
+    QVariantList params;
+    if (!filter.Nazwa.isEmpty()) {
+        sql += QStringLiteral(" WHERE rowid >= (SELECT min(rowid) FROM data_108 WHERE nazwa LIKE ? ESCAPE '\\')");
+        params << likePrefix(filter.Nazwa);
     }
-    t.Close();
+    sql += QStringLiteral(" ORDER BY rowid");
+    TQuery q(sql, params);
+    if (!q.Open())
+        return list;
+    const QString wanted = nameKey(filter.Nazwa);
+    bool found = false;
+    while (q.Next()) {
+        TMedicine row = fromQuery(q);
+        if (!found) {
+            if (!nameKey(row.Nazwa).startsWith(wanted))
+                continue;
+            found = true;
+        }
+        if (!DrugMatches(row, filter))
+            break;
+        list.append(row);
+    }
     return list;
 }
 
 QList<TMedicine> ListOwnDrugs(const TMedicine* filter)
 {
     QList<TMedicine> list;
-    TTable& t = OwnDrugsTable();
-    if (!t.Open())
+    TQuery q(QStringLiteral("SELECT %1 FROM data_110 ORDER BY rowid").arg(QLatin1String(kColumns)));
+    if (!q.Open())
         return list;
-    for (t.First(); !t.Eof(); t.Next()) {
-        TMedicine row = fromRow(t);
+    while (q.Next()) {
+        TMedicine row = fromQuery(q);
         if (!filter || DrugMatches(row, *filter))
             list.append(row);
     }
-    t.Close();
     return list;
 }
 
-bool SaveOwnDrug(TMedicine& drug)
+QList<TAtcGroup> AtcLevels(const QString& code)
+{
+    QList<TAtcGroup> levels;
+    const QString whole = TrimBlanks(code);
+    if (whole.isEmpty())
+        return levels;
+    QStringList prefixes;
+    QStringList marks;
+    for (qsizetype n = 1; n <= whole.size(); ++n) {
+        prefixes << whole.left(n);
+        marks << QStringLiteral("?");
+    }
+    QVariantList params;
+    for (const QString& p : prefixes)
+        params << p;
+    TQuery q(QStringLiteral("SELECT KOD_ATC, NAZWA FROM data_107 WHERE KOD_ATC IN (%1) ORDER BY rowid").arg(marks.join(QLatin1Char(','))),
+             params);
+    if (!q.Open())
+        return levels;
+    // The first row of each level, in stored order, as a locate would find it.
+    QList<std::optional<TAtcGroup>> byLength(prefixes.size());
+    while (q.Next()) {
+        const QString kod = q.Field(0).toString();
+        const qsizetype i = prefixes.indexOf(kod);
+        if (i >= 0 && !byLength[i])
+            byLength[i] = TAtcGroup{kod, q.Field(1).toString()};
+    }
+    for (const auto& level : byLength)
+        if (level)
+            levels << *level;
+    return levels;
+}
+
+bool SaveOwnDrug(TMedicine& drug, QString* error)
 {
     TTable& t = OwnDrugsTable();
-    if (!t.Open())
+    if (!t.Open()) {
+        if (error)
+            *error = t.LastError();
         return false;
+    }
     if (!t.EditOrAppend(QStringLiteral("idLeku"), drug.IdLeku)) {
+        if (error)
+            *error = t.LastError().isEmpty() ? QStringLiteral("lek został usunięty w innym oknie") : t.LastError();
         t.Close();
         return false;
     }
@@ -97,6 +176,8 @@ bool SaveOwnDrug(TMedicine& drug)
     const bool ok = t.Post();
     if (ok)
         drug.IdLeku = qint32(t.AsInteger(QStringLiteral("idLeku")));
+    else if (error)
+        *error = t.LastError();
     t.Close();
     return ok;
 }

@@ -8,8 +8,20 @@
 
 // The filter's Nazwa holds the search text.
 bool DrugMatches(const TMedicine& row, const TMedicine& filter);
+// Each list is one query; rows in stored order.
 QList<TMedicine> ListMainDrugs(const TMedicine& filter);
 QList<TMedicine> ListOwnDrugs(const TMedicine* filter = nullptr);
-bool SaveOwnDrug(TMedicine& drug);
+// On failure the engine's reason goes to error.
+bool SaveOwnDrug(TMedicine& drug, QString* error = nullptr);
 bool DeleteOwnDrug(const TMedicine& drug);
 bool DeleteMainDrug(const TMedicine& drug);
+
+// One level of the ATC classification (data_107).
+struct TAtcGroup
+{
+    QString kod;
+    QString nazwa;
+};
+// The levels of an ATC code found in data_107, shortest first: for each prefix of the code the
+// first row whose KOD_ATC equals it; prefixes without a row are left out. One query.
+QList<TAtcGroup> AtcLevels(const QString& code);

@@ -19,28 +19,73 @@ void ordered(QDate& a, QDate& b, int* sign)
     }
 }
 
-TPacjent fromRow(const TTable& r)
+const char* const kColumns = "idPacjenta, imie, nazwisko, pesel, miasto, kodPocztowy, ulica, nrDomu, nrMieszk, plec, "
+                            "telefon, dataUr, KCh, przewlekle, uprawnienia, proFamilia, proAuctore, uwagi";
+
+// One row of a query over kColumns, in their order.
+TPacjent fromQuery(const TQuery& q)
 {
+    auto text = [&q](int i) { return q.Field(i).toString(); };
+    auto flag = [&q](int i) {
+        const QVariant v = q.Field(i);
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toUpper();
+            return s == QLatin1String("TRUE") || s == QLatin1String("T") || s.toLongLong() != 0;
+        }
+        return v.toLongLong() != 0;
+    };
     TPacjent p;
-    p.idPacjenta = qint32(r.AsInteger(QStringLiteral("idPacjenta")));
-    p.imie = r.AsString(QStringLiteral("imie"));
-    p.nazwisko = r.AsString(QStringLiteral("nazwisko"));
-    p.pesel = r.AsString(QStringLiteral("pesel"));
-    p.miasto = r.AsString(QStringLiteral("miasto"));
-    p.kodPocztowy = r.AsString(QStringLiteral("kodPocztowy"));
-    p.ulica = r.AsString(QStringLiteral("ulica"));
-    p.nrDomu = r.AsString(QStringLiteral("nrDomu"));
-    p.nrMieszk = r.AsString(QStringLiteral("nrMieszk"));
-    p.plec = r.AsString(QStringLiteral("plec"));
-    p.telefon = r.AsString(QStringLiteral("telefon"));
-    p.dataUr = QDate::fromString(r.AsString(QStringLiteral("dataUr")).left(10), QStringLiteral("yyyy-MM-dd"));
-    p.KCh = r.AsString(QStringLiteral("KCh"));
-    p.przewlekle = r.AsBoolean(QStringLiteral("przewlekle"));
-    p.uprawnienia = r.AsString(QStringLiteral("uprawnienia"));
-    p.proFamilia = r.AsBoolean(QStringLiteral("proFamilia"));
-    p.proAuctore = r.AsBoolean(QStringLiteral("proAuctore"));
-    p.uwagi = r.AsString(QStringLiteral("uwagi"));
+    p.idPacjenta = qint32(q.Field(0).toLongLong());
+    p.imie = text(1);
+    p.nazwisko = text(2);
+    p.pesel = text(3);
+    p.miasto = text(4);
+    p.kodPocztowy = text(5);
+    p.ulica = text(6);
+    p.nrDomu = text(7);
+    p.nrMieszk = text(8);
+    p.plec = text(9);
+    p.telefon = text(10);
+    p.dataUr = QDate::fromString(text(11).left(10), QStringLiteral("yyyy-MM-dd"));
+    p.KCh = text(12);
+    p.przewlekle = flag(13);
+    p.uprawnienia = text(14);
+    p.proFamilia = flag(15);
+    p.proAuctore = flag(16);
+    p.uwagi = text(17);
     return p;
+}
+
+// A LIKE pattern that accepts at least every text the wildcard pattern accepts, so the engine
+// can drop most rows and PatientMatches decides on the rest. LIKE ignores the case of ASCII
+// letters only, so any other character stands for any one character ("_").
+bool addPatternCondition(const QString& column, const QString& pattern, QStringList& where, QVariantList& params)
+{
+    const QChar w = QLatin1Char('*');
+    QString rest;
+    bool suffix = false;
+    if (pattern.startsWith(w)) {
+        rest = pattern.mid(1);
+        suffix = true;
+    } else if (pattern.endsWith(w)) {
+        rest = pattern.left(pattern.size() - 1);
+    } else {
+        return false; // a wildcard only inside the pattern matches nothing
+    }
+    if (rest.isEmpty())
+        return true;
+    QString like;
+    for (const QChar c : rest) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            like += QStringLiteral("\\") + c;
+        else if (c.unicode() >= 0x80)
+            like += QLatin1Char('_');
+        else
+            like += c;
+    }
+    where << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+    params << (suffix ? QStringLiteral("%") + like : like + QStringLiteral("%"));
+    return true;
 }
 } // namespace
 
@@ -117,24 +162,49 @@ bool PatientMatches(const TPacjent& row, TPacjent& filter)
 QList<TPacjent> ListPatients(TPacjent* filter)
 {
     QList<TPacjent> list;
-    TTable& table = PatientsTable();
-    if (!table.Open())
+    QStringList where;
+    QVariantList params;
+    if (filter) {
+        for (QString* f : {&filter->imie, &filter->nazwisko, &filter->pesel, &filter->miasto})
+            if (!f->contains(QLatin1Char('*')))
+                f->append(QLatin1Char('*'));
+        if (filter->idPacjenta != 0) {
+            where << QStringLiteral("idPacjenta = ?");
+            params << filter->idPacjenta;
+        }
+        const bool possible = addPatternCondition(QStringLiteral("imie"), filter->imie, where, params)
+            && addPatternCondition(QStringLiteral("nazwisko"), filter->nazwisko, where, params)
+            && addPatternCondition(QStringLiteral("pesel"), filter->pesel, where, params)
+            && addPatternCondition(QStringLiteral("miasto"), filter->miasto, where, params);
+        if (!possible)
+            return list;
+    }
+    QString sql = QStringLiteral("SELECT %1 FROM data_106").arg(QLatin1String(kColumns));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY rowid");
+    TQuery q(sql, params);
+    if (!q.Open())
         return list;
-    for (table.First(); !table.Eof(); table.Next()) {
-        TPacjent row = fromRow(table);
+    while (q.Next()) {
+        TPacjent row = fromQuery(q);
         if (!filter || PatientMatches(row, *filter))
             list.append(row);
     }
-    table.Close();
     return list;
 }
 
-bool SavePatient(TPacjent& p)
+bool SavePatient(TPacjent& p, QString* error)
 {
     TTable& table = PatientsTable();
-    if (!table.Open())
+    if (!table.Open()) {
+        if (error)
+            *error = table.LastError();
         return false;
+    }
     if (!table.EditOrAppend(QStringLiteral("idPacjenta"), p.idPacjenta)) {
+        if (error)
+            *error = table.LastError().isEmpty() ? QStringLiteral("dane pacjenta zostały usunięte w innym oknie") : table.LastError();
         table.Close();
         return false;
     }
@@ -158,6 +228,8 @@ bool SavePatient(TPacjent& p)
     const bool ok = table.Post();
     if (ok)
         p.idPacjenta = qint32(table.AsInteger(QStringLiteral("idPacjenta")));
+    else if (error)
+        *error = table.LastError();
     table.Close();
     return ok;
 }

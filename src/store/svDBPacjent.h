@@ -45,6 +45,8 @@ int AgeMonths(const QDate& a, const QDate& b);
 // Appends "*" to each pattern field without one (the filter changes), then matches.
 bool PatientMatches(const TPacjent& row, TPacjent& filter);
 
+// One query; the rows in stored order.
 QList<TPacjent> ListPatients(TPacjent* filter = nullptr);
-bool SavePatient(TPacjent& patient);
+// On failure the engine's reason goes to error.
+bool SavePatient(TPacjent& patient, QString* error = nullptr);
 bool DeletePatient(const TPacjent& patient);

@@ -5,6 +5,7 @@
 #include "store/svDB.h"
 #include "store/svDBLeki.h"
 #include "store/svDBPacjent.h"
+#include "store/svRegisters.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 
@@ -249,5 +250,237 @@ TEST(SettingsCli, GetSetAndPesel)
     const CliRun p = runCli({"pesel", "02210812343"});
     EXPECT_EQ(p.lines(), (QStringList{"valid\t0", "sex\t1", "birth-date\t2002-01-08"}));
     EXPECT_EQ(runCli({"pesel", "02451212345"}).value("birth-date"), QStringLiteral("0"));
+}
+
+TEST_F(StoreTest, PatientSearchInOneQueryMatchesTheWildcardRules)
+{
+    const char* const rows[][4] = {
+        // imie, nazwisko, pesel, miasto
+        {"Jan", "Kowalski", "44051401359", "Łódź"},
+        {"anna", "kowalska", "02270803624", "łódź"},
+        {"Łucja", "Żak", "", "Kraków"},
+        {"Ewa", "żakowska", "88041212345", "Warszawa"},
+        {"Piotr", "Ko%ki", "", ""},
+        {"Olaf", "Ko_ki", "", "Kowal*"},
+        {"", "", "", ""},
+    };
+    QList<qint32> ids;
+    for (const auto& r : rows) {
+        TPacjent p;
+        p.imie = QString::fromUtf8(r[0]);
+        p.nazwisko = QString::fromUtf8(r[1]);
+        p.pesel = QString::fromUtf8(r[2]);
+        p.miasto = QString::fromUtf8(r[3]);
+        ASSERT_TRUE(SavePatient(p));
+        ids << p.idPacjenta;
+    }
+    const QList<TPacjent> everyone = ListPatients();
+    ASSERT_EQ(everyone.size(), 7);
+    struct Case
+    {
+        const char* imie;
+        const char* nazwisko;
+        const char* pesel;
+        const char* miasto;
+        QList<int> expected; // positions in rows
+    } cases[] = {
+        {"", "", "", "", {0, 1, 2, 3, 4, 5, 6}},
+        {"", "kow", "", "", {0, 1}},
+        {"", "KOW*", "", "", {0, 1}},
+        {"", "*ska", "", "", {1, 3}},
+        {"", "ŻAK", "", "", {2, 3}},
+        {"", "ko%", "", "", {4}},     // % and _ are letters, not the engine's wildcards
+        {"", "ko_", "", "", {5}},
+        {"", "Ko*ki", "", "", {}},    // a wildcard only inside matches nothing
+        {"łu", "", "", "", {2}},
+        {"", "", "0227", "", {1}},
+        {"", "", "", "ŁÓDŹ", {0, 1}},
+        {"", "", "", "*al*", {5}},    // a leading wildcard: the rest, trailing "*" included, ends the text
+        {"a", "k", "", "", {1}},
+    };
+    for (const Case& c : cases) {
+        TPacjent filter;
+        filter.imie = QString::fromUtf8(c.imie);
+        filter.nazwisko = QString::fromUtf8(c.nazwisko);
+        filter.pesel = QString::fromUtf8(c.pesel);
+        filter.miasto = QString::fromUtf8(c.miasto);
+        TPacjent byRule = filter;
+        QList<qint32> expected, found, ruled;
+        for (int i : c.expected)
+            expected << ids.at(i);
+        for (const TPacjent& p : ListPatients(&filter))
+            found << p.idPacjenta;
+        for (const TPacjent& p : everyone)
+            if (PatientMatches(p, byRule))
+                ruled << p.idPacjenta;
+        EXPECT_EQ(found, expected) << c.imie << "|" << c.nazwisko << "|" << c.pesel << "|" << c.miasto;
+        EXPECT_EQ(found, ruled) << c.nazwisko;
+    }
+    TPacjent one;
+    one.idPacjenta = ids.at(3);
+    ASSERT_EQ(ListPatients(&one).size(), 1);
+    EXPECT_EQ(ListPatients(&one).first().nazwisko, QStringLiteral("żakowska"));
+}
+
+TEST(RegisterOrder, PolishLettersFollowTheWindows1250Codes)
+{
+    // Ś 0x8C, Ź 0x8F, Ł 0xA3, Ż 0xAF: every one after the plain letters, in code order.
+    const QStringList names{"Żak", "łoś", "Zając", "Śliwa", "sowa", "Lis", "ździebko", "ala", "Łabędź", "Ćwik", "Cis"};
+    QList<TPacjent> rows;
+    for (int i = 0; i < names.size(); ++i) {
+        TPacjent p;
+        p.idPacjenta = i + 1;
+        p.nazwisko = names.at(i);
+        rows << p;
+    }
+    SortPatients(rows, pcNazwisko, true);
+    QStringList order;
+    for (const TPacjent& p : rows)
+        order << p.nazwisko;
+    EXPECT_EQ(order, (QStringList{"ala", "Cis", "Lis", "sowa", "Zając", "Śliwa", "ździebko", "Łabędź", "łoś", "Żak", "Ćwik"}));
+    SortPatients(rows, pcNazwisko, false);
+    EXPECT_EQ(rows.first().nazwisko, QStringLiteral("Ćwik"));
+    EXPECT_EQ(rows.last().nazwisko, QStringLiteral("ala"));
+}
+
+TEST(RegisterOrder, EqualKeysKeepTheStoreOrderWhateverTheOrderBefore)
+{
+    struct Row
+    {
+        qint32 id;
+        const char* kch;
+        QDate born;
+        bool chronic;
+    } data[] = {
+        {5, "12 Śląski", QDate(1990, 1, 2), true}, {2, "06 Małopolski", QDate(), false},
+        {9, "12 Śląski", QDate(1850, 3, 4), false}, {1, "", QDate(2002, 7, 8), true},
+        {7, "06 Małopolski", QDate(1990, 1, 2), false},
+    };
+    QList<TPacjent> stored; // as a fresh read gives them: ascending id
+    for (const Row& r : data) {
+        TPacjent p;
+        p.idPacjenta = r.id;
+        p.KCh = QString::fromUtf8(r.kch);
+        p.dataUr = r.born;
+        p.przewlekle = r.chronic;
+        stored << p;
+    }
+    std::sort(stored.begin(), stored.end(), [](const TPacjent& a, const TPacjent& b) { return a.idPacjenta < b.idPacjenta; });
+    auto ids = [](const QList<TPacjent>& rows) {
+        QList<qint32> out;
+        for (const TPacjent& p : rows)
+            out << p.idPacjenta;
+        return out;
+    };
+    struct Case
+    {
+        int column;
+        bool ascending;
+        QList<qint32> expected;
+    } cases[] = {
+        {pcKCh, true, {1, 2, 7, 5, 9}},
+        {pcKCh, false, {5, 9, 2, 7, 1}},
+        {pcDataUr, true, {2, 9, 5, 7, 1}}, // no date first
+        {pcDataUr, false, {1, 5, 7, 9, 2}},
+        {pcPrzewlekle, false, {1, 2, 5, 7, 9}}, // no key: the store's order
+        {pcId, true, {1, 2, 5, 7, 9}},
+    };
+    for (const Case& c : cases) {
+        QList<TPacjent> fresh = stored;
+        SortPatients(fresh, c.column, c.ascending);
+        EXPECT_EQ(ids(fresh), c.expected) << c.column << c.ascending;
+        // The same rows after other orders, sorted again in memory, come out the same.
+        QList<TPacjent> shown = stored;
+        SortPatients(shown, pcDataUr, false);
+        SortPatients(shown, pcKCh, true);
+        SortPatients(shown, c.column, c.ascending);
+        EXPECT_EQ(ids(shown), c.expected) << c.column << c.ascending;
+    }
+    QList<TMedicine> drugs;
+    for (const char* name : {"bisocard", "Acard", "Bisocard", "Żel"}) {
+        TMedicine m;
+        m.IdLeku = qint32(drugs.size() + 1);
+        m.Nazwa = QString::fromUtf8(name);
+        m.Atc = drugs.size() % 2 ? QStringLiteral("C07AB07") : QStringLiteral("B01AC06");
+        drugs << m;
+    }
+    SortDrugs(drugs, dcNazwa, true);
+    QList<qint32> order;
+    for (const TMedicine& m : drugs)
+        order << m.IdLeku;
+    EXPECT_EQ(order, (QList<qint32>{2, 1, 3, 4}));
+}
+
+TEST(RegisterOrder, NewPatientTakesTheSearchWithoutItsWildcards)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* card;
+    } cases[] = {{"Kow*", "Kow"}, {"*ski", "ski"}, {"Kowalski", "Kowalski"}, {"*", ""}, {"", ""}, {"K", "K"}};
+    for (const Case& c : cases) {
+        TPacjent filter;
+        filter.nazwisko = QString::fromUtf8(c.typed);
+        filter.imie = QString::fromUtf8(c.typed);
+        filter.pesel = QStringLiteral("4405*");
+        filter.miasto = QStringLiteral("Łódź*");
+        const TPacjent p = NewPatientFromFilter(filter);
+        EXPECT_EQ(p.nazwisko, QString::fromUtf8(c.card)) << c.typed;
+        EXPECT_EQ(p.imie, QString::fromUtf8(c.card)) << c.typed;
+        EXPECT_EQ(p.pesel, QStringLiteral("4405"));
+        EXPECT_TRUE(p.miasto.isEmpty());
+    }
+}
+
+TEST_F(StoreTest, AtcLevelsOfACodeInOneLookup)
+{
+    QStringList shown;
+    for (const TAtcGroup& g : AtcLevels(QStringLiteral("C07AB07")))
+        shown << g.kod + " - " + g.nazwa;
+    EXPECT_EQ(shown, (QStringList{"C - Układ sercowo-naczyniowy", "C07 - Leki beta-adrenolityczne", "C07A - Leki beta-adrenolityczne",
+                                  "C07AB - Leki beta-adrenolityczne selektywne", "C07AB07 - bisoprolol"}));
+    // Only some levels present, one of them twice: the first stored row counts.
+    ASSERT_TRUE(Db::Exec(QStringLiteral("INSERT INTO data_107 (KOD_ATC, NAZWA) VALUES ('Q99', 'pierwsza'), ('Q99AA01', 'lek'), "
+                                        "('Q99', 'druga')")));
+    QStringList partial;
+    for (const TAtcGroup& g : AtcLevels(QStringLiteral("Q99AA01")))
+        partial << g.kod + " - " + g.nazwa;
+    EXPECT_EQ(partial, (QStringList{"Q99 - pierwsza", "Q99AA01 - lek"}));
+    EXPECT_TRUE(AtcLevels(QString()).isEmpty());
+    EXPECT_TRUE(AtcLevels(QStringLiteral("X")).isEmpty());
+}
+
+TEST_F(StoreTest, MainBaseSearchTakesWildcardCharactersLiterallyAndPolishLettersInAnyCase)
+{
+    // Rows added after the sorted base: the walk from the first match still finds them.
+    ASSERT_TRUE(Db::Exec(QStringLiteral("INSERT INTO data_108 (nazwa, atc) VALUES ('Łatwolek', 'A01'), ('łatwolek forte', 'A01'), "
+                                        "('Zz_50%', 'A02')")));
+    TMedicine filter;
+    filter.Nazwa = QStringLiteral("ŁAT");
+    const QList<TMedicine> polish = ListMainDrugs(filter);
+    ASSERT_EQ(polish.size(), 2);
+    EXPECT_EQ(polish.at(1).Nazwa, QStringLiteral("łatwolek forte"));
+    for (const char* text : {"zz_", "Zz_50%"}) {
+        filter.Nazwa = QString::fromUtf8(text);
+        EXPECT_EQ(ListMainDrugs(filter).size(), 1) << text;
+    }
+    filter.Nazwa = QStringLiteral("zz%");
+    EXPECT_TRUE(ListMainDrugs(filter).isEmpty());
+    filter.Nazwa.clear();
+    EXPECT_EQ(ListMainDrugs(filter).size(), ListOwnDrugs().size() + 740 + 3);
+}
+
+TEST_F(StoreTest, FailedSavesSayWhy)
+{
+    TPacjent ghost;
+    ghost.idPacjenta = 4242;
+    QString why;
+    EXPECT_FALSE(SavePatient(ghost, &why));
+    EXPECT_FALSE(why.isEmpty());
+    TMedicine drug;
+    drug.IdLeku = 4242;
+    why.clear();
+    EXPECT_FALSE(SaveOwnDrug(drug, &why));
+    EXPECT_FALSE(why.isEmpty());
 }
 } // namespace

@@ -9,6 +9,8 @@
 #include "shell/svGlobals.h"
 #include "shell/ui/TFormAbout.h"
 #include "shell/ui/svShellWidgets.h"
+#include "ui/TFormListaLekow.h"
+#include "ui/TFormListaPacj.h"
 #include "ui/TPanelPule.h"
 #include "ui_TFormMain.h"
 
@@ -142,6 +144,20 @@ void TFormMain::buildActions()
     for (int i = 0; i < 4; ++i)
         program->addAction(actions[i]);
     program->addSeparator();
+    // The registers can be kept without issuing a prescription: browsing and editing, no choosing.
+    QAction* patients = program->addAction(QStringLiteral("Pa&cjenci..."));
+    patients->setObjectName(QStringLiteral("MPacjenci"));
+    connect(patients, &QAction::triggered, this, [this] {
+        TFormListaPacj list(TPacjent(), TFormListaPacj::TMode::Browse, this);
+        list.SetProviderBranch(m_settings.provider.swd_symbolkch);
+        list.exec();
+    });
+    QAction* drugs = program->addAction(QStringLiteral("&Leki..."));
+    drugs->setObjectName(QStringLiteral("MLeki"));
+    connect(drugs, &QAction::triggered, this, [this] {
+        TFormListaLekow list(TMedicine(), TFormListaLekow::TMode::Browse, this);
+        list.exec();
+    });
     QAction* checkDigit = program->addAction(QStringLiteral("Cyfra kontrolna"));
     checkDigit->setObjectName(QStringLiteral("MCyfraKontrolna"));
     connect(checkDigit, &QAction::triggered, this, [this] {

@@ -1,0 +1,254 @@
+#include "ui/TFormListaPacj.h"
+
+#include "shell/Ask.h"
+#include "shell/svGlobals.h"
+#include "store/svRegisters.h"
+#include "ui/TFormKartaPacj.h"
+#include "ui/svRecordModel.h"
+#include "ui_TFormListaPacj.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace
+{
+// The hourglass while the store is read.
+class TBusyCursor
+{
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+QList<TRecordModel<TPacjent>::TColumn> patientColumns()
+{
+    const Qt::Alignment centre = Qt::AlignCenter;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        {QStringLiteral("PESEL"), 75, left, [](const TPacjent& p) { return p.pesel; }},
+        {QStringLiteral("Imię"), 80, left, [](const TPacjent& p) { return p.imie; }},
+        {QStringLiteral("Nazwisko"), 120, left, [](const TPacjent& p) { return p.nazwisko; }},
+        {QStringLiteral("Miescowość"), 100, left, [](const TPacjent& p) { return p.miasto; }},
+        {QStringLiteral("Kod pocztowy"), 0, left, [](const TPacjent& p) { return p.kodPocztowy; }},
+        {QStringLiteral("Ulica"), 120, left, [](const TPacjent& p) { return p.ulica; }},
+        {QStringLiteral("Nr domu"), 55, left, [](const TPacjent& p) { return p.nrDomu; }},
+        {QStringLiteral("Nr mieszk."), 60, left, [](const TPacjent& p) { return p.nrMieszk; }},
+        {QStringLiteral("Płeć"), 0, centre, [](const TPacjent& p) { return p.plec; }},
+        {QStringLiteral("Data urodzenia"), 90, centre, [](const TPacjent& p) { return p.BirthDateText(); }},
+        {QStringLiteral("Telefon"), 100, left, [](const TPacjent& p) { return p.telefon; }},
+        {QStringLiteral("Oddział NFZ"), 80, left, [](const TPacjent& p) { return p.KCh; }},
+        {QStringLiteral("Przewlekłe"), 75, centre, [](const TPacjent& p) { return p.przewlekle ? QStringLiteral("X") : QString(); }},
+        {QStringLiteral("Uprawnienia"), 75, left, [](const TPacjent& p) { return p.uprawnienia; }},
+        {QStringLiteral("Id"), 0, left, [](const TPacjent& p) { return QString::number(p.idPacjenta); }},
+    };
+}
+} // namespace
+
+TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFormListaPacj>())
+    , m_mode(mode)
+    , m_filter(filter)
+{
+    ui->setupUi(this);
+    m_order.column = pcNazwisko;
+    m_model = new TRecordModel<TPacjent>(patientColumns(), this);
+    ui->LV->setModel(m_model);
+    QList<int> widths;
+    for (const auto& column : m_model->Columns())
+        widths << column.width;
+    SetupRegisterView(ui->LV, widths);
+    ui->LV->horizontalHeader()->setStretchLastSection(false);
+    ui->LV->installEventFilter(this);
+    resize(760, 360);
+
+    BindButton(ui->BNowy, ui->ANowy);
+    BindButton(ui->BZmien, ui->AZmien);
+    BindButton(ui->BUsun, ui->AUsun);
+    BindButton(ui->BWybierz, ui->AWybierz);
+    BindButton(ui->BZamknij, ui->AZamknij);
+    BindHelp(this, ui->PicBtn1, HelpPatients);
+    connect(ui->ANowy, &QAction::triggered, this, &TFormListaPacj::newPatient);
+    connect(ui->AZmien, &QAction::triggered, this, &TFormListaPacj::editPatient);
+    connect(ui->AUsun, &QAction::triggered, this, &TFormListaPacj::deletePatient);
+    connect(ui->AWybierz, &QAction::triggered, this, &TFormListaPacj::choose);
+    connect(ui->AZamknij, &QAction::triggered, this, &QDialog::reject);
+    connect(ui->BPokazWszystkich, &QPushButton::clicked, this, &TFormListaPacj::showAll);
+    connect(ui->LV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormListaPacj::sortBy);
+    connect(ui->LV, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_mode == TMode::Choose)
+            ui->AWybierz->trigger();
+        else
+            ui->AZmien->trigger();
+    });
+    connect(ui->LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormListaPacj::updateActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TFormListaPacj::updateActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFormListaPacj::updateActions);
+    if (m_mode == TMode::Browse) {
+        ui->BWybierz->hide();
+        ui->BWybierz->setDefault(false);
+    }
+    Refill();
+    ui->LV->setFocus();
+}
+
+TFormListaPacj::~TFormListaPacj() = default;
+
+std::optional<TPacjent> TFormListaPacj::Choose(const TPacjent& filter, const QString& providerBranch, QWidget* parent)
+{
+    TFormListaPacj list(filter, TMode::Choose, parent);
+    list.SetProviderBranch(providerBranch);
+    if (list.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return list.Chosen();
+}
+
+const QList<TPacjent>& TFormListaPacj::Rows() const
+{
+    return m_model->Rows();
+}
+
+int TFormListaPacj::CurrentRow() const
+{
+    const QModelIndexList rows = ui->LV->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TFormListaPacj::SelectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()) {
+        ui->LV->clearSelection();
+        return;
+    }
+    ui->LV->selectRow(row);
+    ui->LV->scrollTo(m_model->index(row, 0));
+}
+
+void TFormListaPacj::Refill()
+{
+    QList<TPacjent> rows;
+    {
+        TBusyCursor busy;
+        rows = ListPatients(&m_filter);
+    }
+    SortPatients(rows, m_order.column, m_order.ascending);
+    m_model->SetRows(std::move(rows));
+    ui->LV->horizontalHeader()->setSortIndicator(m_order.column, m_order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ui->BPokazWszystkich->setVisible(!m_filter.IsEmptyFilter());
+    if (m_model->rowCount() > 0)
+        SelectRow(0);
+    updateActions();
+}
+
+void TFormListaPacj::sortBy(int column)
+{
+    m_order.Click(column);
+    const int row = CurrentRow();
+    applyOrder(row >= 0 ? m_model->Row(row).idPacjenta : 0);
+}
+
+// Orders the rows already read as a fresh read would be ordered; the patient selectId stays selected.
+void TFormListaPacj::applyOrder(qint32 selectId)
+{
+    QList<TPacjent> rows = m_model->Rows();
+    SortPatients(rows, m_order.column, m_order.ascending);
+    m_model->SetRows(std::move(rows));
+    ui->LV->horizontalHeader()->setSortIndicator(m_order.column, m_order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        if (selectId != 0 && m_model->Row(i).idPacjenta == selectId)
+            SelectRow(i);
+    updateActions();
+}
+
+void TFormListaPacj::updateActions()
+{
+    const bool selected = CurrentRow() >= 0;
+    ui->ANowy->setEnabled(true);
+    ui->AZmien->setEnabled(selected);
+    ui->AUsun->setEnabled(selected);
+    ui->AWybierz->setEnabled(selected && m_mode == TMode::Choose);
+}
+
+bool TFormListaPacj::save(TPacjent& patient, QString* error)
+{
+    return SavePatient(patient, error);
+}
+
+void TFormListaPacj::newPatient()
+{
+    TPacjent patient = NewPatientFromFilter(m_filter);
+    TFormKartaPacj card(patient, m_providerBranch, this);
+    card.SetSaver([this](TPacjent& p, QString* error) { return save(p, error); });
+    if (card.exec() != QDialog::Accepted)
+        return;
+    QList<TPacjent> rows = m_model->Rows();
+    rows.append(patient);
+    m_model->SetRows(std::move(rows));
+    applyOrder(patient.idPacjenta);
+}
+
+void TFormListaPacj::editPatient()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    TPacjent patient = m_model->Row(row);
+    TFormKartaPacj card(patient, m_providerBranch, this);
+    card.SetSaver([this](TPacjent& p, QString* error) { return save(p, error); });
+    if (card.exec() != QDialog::Accepted)
+        return;
+    QList<TPacjent> rows = m_model->Rows();
+    rows[row] = patient;
+    m_model->SetRows(std::move(rows));
+    applyOrder(patient.idPacjenta);
+}
+
+void TFormListaPacj::deletePatient()
+{
+    const int row = CurrentRow();
+    if (row < 0)
+        return;
+    const TPacjent patient = m_model->Row(row);
+    if (!Ask::question(QStringLiteral("Czy chcesz usunąć dane pacjenta: ") + patient.imie + QLatin1Char(' ') + patient.nazwisko
+                       + QStringLiteral(" ?")))
+        return;
+    if (!DeletePatient(patient))
+        return;
+    m_model->RemoveRow(row);
+    SelectRow(qMin(row, m_model->rowCount() - 1));
+    updateActions();
+}
+
+void TFormListaPacj::choose()
+{
+    const int row = CurrentRow();
+    if (row < 0 || m_mode != TMode::Choose)
+        return;
+    m_chosen = m_model->Row(row);
+    accept();
+}
+
+void TFormListaPacj::showAll()
+{
+    m_filter.Clear();
+    Refill();
+}
+
+bool TFormListaPacj::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter on the list takes the row here; left to the dialog it would also press the default button.
+    if (watched == ui->LV && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_mode == TMode::Choose)
+                ui->AWybierz->trigger();
+            else
+                ui->AZmien->trigger();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

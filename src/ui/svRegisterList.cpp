@@ -1,0 +1,64 @@
+#include "ui/svRegisterList.h"
+
+#include "shell/ui/TFormMain.h"
+#include "shell/ui/svShellWidgets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolButton>
+
+void SetupRegisterView(QTableView* view, const QList<int>& widths)
+{
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->setShowGrid(false);
+    view->setAlternatingRowColors(false);
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    view->verticalHeader()->setVisible(false);
+    // One line of text per row, as a report list has.
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(true);
+    // The widths are those of a 96-dpi screen; larger fonts widen them in proportion.
+    const double scale = qMax(1.0, view->fontMetrics().averageCharWidth() / 6.0);
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths.at(i) > 0)
+            header->resizeSection(i, int(widths.at(i) * scale));
+    // The selection stays visible when the list loses focus.
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Active, QPalette::HighlightedText));
+    view->setPalette(palette);
+}
+
+void BindButton(QAbstractButton* button, QAction* action)
+{
+    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+    auto follow = [button, action] { button->setEnabled(action->isEnabled()); };
+    QObject::connect(action, &QAction::changed, button, follow);
+    follow();
+}
+
+void BindHelp(QDialog* dialog, QAbstractButton* button, int topic)
+{
+    const QString hint = QStringLiteral("Pomoc");
+    button->setIcon(QIcon(SolviraArtwork(QStringLiteral("pomoc"), QSize(48, 48))));
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setAccessibleName(hint);
+    QObject::connect(button, &QAbstractButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
+    auto* key = new QShortcut(QKeySequence::HelpContents, dialog);
+    QObject::connect(key, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
+}

@@ -1,0 +1,34 @@
+// What the two register lists share: the look of the list, buttons bound to actions, the
+// help button and key, and the order by a clicked column.
+#pragma once
+
+#include <QList>
+
+class QAbstractButton;
+class QAction;
+class QDialog;
+class QTableView;
+
+// Report-style, read-only, whole rows, one selection kept visible when the list loses focus;
+// clickable captions with the sort indicator; the context menu shows the view's actions.
+// widths: one per column, 0 for the default width.
+void SetupRegisterView(QTableView* view, const QList<int>& widths);
+
+// The button runs the action and follows its enabled state; it keeps its own caption.
+void BindButton(QAbstractButton* button, QAction* action);
+
+// The help button and the dialog's own help key (F1) open the topic.
+void BindHelp(QDialog* dialog, QAbstractButton* button, int topic);
+
+// The order of a list: the last clicked column, ascending at first; the same column again
+// reverses, another column starts ascending.
+struct TSortOrder
+{
+    int column = 0;
+    bool ascending = true;
+    void Click(int clicked)
+    {
+        ascending = clicked == column ? !ascending : true;
+        column = clicked;
+    }
+};
