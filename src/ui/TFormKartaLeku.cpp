@@ -11,6 +11,12 @@ TFormKartaLeku::TFormKartaLeku(TMedicine& drug, QWidget* parent)
 {
     ui->setupUi(this);
     ui->FrWymagane->setStyleSheet(QStringLiteral("QFrame#FrWymagane { border: 2px solid #c8102e; border-radius: 3px; }"));
+    // The label in the frame lines up with the others.
+    int width = 0;
+    for (const QLabel* label : findChildren<QLabel*>())
+        width = qMax(width, label->sizeHint().width());
+    for (QLabel* label : findChildren<QLabel*>())
+        label->setMinimumWidth(width);
     connect(ui->EdNazwa, &QLineEdit::textChanged, this, &TFormKartaLeku::updateOk);
     connect(ui->BOk, &QPushButton::clicked, this, &TFormKartaLeku::okClicked);
     connect(ui->BAnuluj, &QPushButton::clicked, this, &QDialog::reject);

@@ -40,6 +40,14 @@ TFormKartaPacj::TFormKartaPacj(TPacjent& patient, const QString& providerBranch,
     const QString frame = QStringLiteral("QFrame#%1 { border: 2px solid #c8102e; border-radius: 3px; }");
     for (QFrame* f : {ui->FrWymaganePacjent, ui->FrWymaganeAdres, ui->FrLegenda})
         f->setStyleSheet(frame.arg(f->objectName()));
+    // Labels inside and outside a frame line up: each group's labels share one width.
+    for (QGroupBox* group : {ui->GBPacjent, ui->GBAdres}) {
+        int width = 0;
+        for (const QLabel* label : group->findChildren<QLabel*>())
+            width = qMax(width, label->sizeHint().width());
+        for (QLabel* label : group->findChildren<QLabel*>())
+            label->setMinimumWidth(width);
+    }
     ui->EdPesel->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,11}")), ui->EdPesel));
     ui->EdDataUr->setMinimumDate(kNoDate);
     ui->EdDataUr->setSpecialValueText(QStringLiteral(" "));

@@ -53,9 +53,18 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
     SetupRegisterView(ui->LV, widths);
     ui->LV->installEventFilter(this);
     ui->EdSearch->setText(m_filter.Nazwa + QStringLiteral("..."));
+    // Disabled, so it takes no focus, but it must stay readable.
+    QPalette search = ui->EdSearch->palette();
+    search.setColor(QPalette::Disabled, QPalette::Text, search.color(QPalette::Active, QPalette::WindowText));
+    search.setColor(QPalette::Disabled, QPalette::Base, search.color(QPalette::Active, QPalette::Window));
+    ui->EdSearch->setPalette(search);
     ui->ATCTree->setRootIsDecorated(true);
     ui->Panel1->setFixedHeight(ui->ATCTree->fontMetrics().height() * 5 + 12);
-    resize(760, 420);
+    // Wide enough for every column at its width: "Grupa ATC" takes what is left.
+    int columns = 0;
+    for (int i = 0; i + 1 < m_model->columnCount(); ++i)
+        columns += ui->LV->horizontalHeader()->sectionSize(i);
+    resize(qMax(760, columns + 150), 420);
 
     BindButton(ui->BNowy, ui->ANowy);
     BindButton(ui->BZmien, ui->AZmien);

@@ -61,9 +61,11 @@ TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* pare
     for (const auto& column : m_model->Columns())
         widths << column.width;
     SetupRegisterView(ui->LV, widths);
+    FitColumnTo(ui->LV, pcPesel, QStringLiteral("00000000000"));
+    FitColumnTo(ui->LV, pcDataUr, QStringLiteral("0000-00-00"));
     ui->LV->horizontalHeader()->setStretchLastSection(false);
     ui->LV->installEventFilter(this);
-    resize(760, 360);
+    resize(960, 380);
 
     BindButton(ui->BNowy, ui->ANowy);
     BindButton(ui->BZmien, ui->AZmien);

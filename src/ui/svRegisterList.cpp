@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -33,14 +34,26 @@ void SetupRegisterView(QTableView* view, const QList<int>& widths)
     header->setStretchLastSection(true);
     // The widths are those of a 96-dpi screen; larger fonts widen them in proportion.
     const double scale = qMax(1.0, view->fontMetrics().averageCharWidth() / 6.0);
-    for (int i = 0; i < widths.size(); ++i)
-        if (widths.at(i) > 0)
-            header->resizeSection(i, int(widths.at(i) * scale));
+    // No caption is cut: a column is at least as wide as its caption with the sort arrow.
+    const QStyle* style = header->style();
+    const int chrome = style->pixelMetric(QStyle::PM_HeaderMarkSize) + 4 * style->pixelMetric(QStyle::PM_HeaderMargin) + 4;
+    for (int i = 0; i < widths.size(); ++i) {
+        const QString caption = view->model()->headerData(i, Qt::Horizontal).toString();
+        header->resizeSection(i, qMax(int(widths.at(i) * scale), header->fontMetrics().horizontalAdvance(caption) + chrome));
+    }
     // The selection stays visible when the list loses focus.
     QPalette palette = view->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Active, QPalette::HighlightedText));
     view->setPalette(palette);
+}
+
+void FitColumnTo(QTableView* view, int column, const QString& sample)
+{
+    QHeaderView* header = view->horizontalHeader();
+    const int needed = view->fontMetrics().horizontalAdvance(sample) + 4 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    if (header->sectionSize(column) < needed)
+        header->resizeSection(column, needed);
 }
 
 void BindButton(QAbstractButton* button, QAction* action)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class QAbstractButton;
 class QAction;
@@ -13,6 +14,9 @@ class QTableView;
 // clickable captions with the sort indicator; the context menu shows the view's actions.
 // widths: one per column, 0 for the default width.
 void SetupRegisterView(QTableView* view, const QList<int>& widths);
+
+// Widens a column that would cut the sample text (a PESEL, a date).
+void FitColumnTo(QTableView* view, int column, const QString& sample);
 
 // The button runs the action and follows its enabled state; it keeps its own caption.
 void BindButton(QAbstractButton* button, QAction* action);

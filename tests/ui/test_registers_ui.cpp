@@ -562,6 +562,11 @@ TEST_F(RegistersTest, EveryReachableControlHasAnAccessibleName)
     TFormKartaPacj patientCard(p, QString());
     TFormListaLekow drugs{TMedicine()};
     TFormKartaLeku drugCard(m);
+    // The check sees a control nothing names.
+    QDialog bare;
+    (new QLineEdit(&bare))->setObjectName(QStringLiteral("EdBezNazwy"));
+    bare.show();
+    EXPECT_EQ(Unnamed(&bare), QStringList{"EdBezNazwy"});
     for (QDialog* d : std::initializer_list<QDialog*>{&patients, &patientCard, &drugs, &drugCard}) {
         d->show();
         EXPECT_EQ(Unnamed(d), QStringList()) << d->objectName().toStdString();
