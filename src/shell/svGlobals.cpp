@@ -129,7 +129,7 @@ QString UpperPl(const QString& text)
     for (QChar& c : result) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
             c = QChar(c.unicode() - 'a' + 'A');
-        } else {
+        } else if (c.unicode() >= 0x80) { // the Polish letters; plain characters stay as they are
             const qsizetype i = small.indexOf(c);
             if (i >= 0)
                 c = capital.at(i);

@@ -9,26 +9,41 @@
 
 namespace
 {
+// A row's place in the order: its first three codes packed into one number decide most
+// comparisons without touching the rest of the key.
+struct TSortEntry
+{
+    quint64 head = 0;
+    std::u32string key;
+    qint32 id = 0;
+    qsizetype row = 0;
+};
+
 template <typename T, typename KeyOf, typename IdOf>
 void sortRows(QList<T>& rows, KeyOf keyOf, IdOf idOf, bool ascending)
 {
-    // Keys are made once per row: a comparison then costs no text conversion.
-    std::vector<std::u32string> keys;
-    keys.reserve(size_t(rows.size()));
-    for (const T& row : rows)
-        keys.push_back(Cp1250SortKey(keyOf(row)));
-    std::vector<qsizetype> order(size_t(rows.size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = keys[size_t(a)].compare(keys[size_t(b)]);
+    std::vector<TSortEntry> entries(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        TSortEntry& e = entries[size_t(i)];
+        e.key = Cp1250SortKey(keyOf(rows.at(i)));
+        // Codes stay below 2^21; a missing character (0) comes before every code, as a
+        // shorter text comes before a longer one.
+        for (size_t k = 0; k < 3; ++k)
+            e.head = (e.head << 21) | (k < e.key.size() ? quint64(e.key[k]) + 1 : 0);
+        e.id = idOf(rows.at(i));
+        e.row = i;
+    }
+    std::sort(entries.begin(), entries.end(), [ascending](const TSortEntry& a, const TSortEntry& b) {
+        int c = a.head < b.head ? -1 : a.head > b.head ? 1 : 0;
+        if (c == 0)
+            c = a.key.compare(b.key);
         if (c != 0)
             return ascending ? c < 0 : c > 0;
-        return idOf(rows.at(a)) < idOf(rows.at(b));
+        return a.id < b.id;
     });
-    QList<T> sorted;
-    sorted.reserve(rows.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(rows[i]));
+    QList<T> sorted(rows.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        sorted[qsizetype(i)] = std::move(rows[entries[i].row]);
     rows = std::move(sorted);
 }
 } // namespace

@@ -325,7 +325,7 @@ TEST_F(StoreTest, PatientSearchInOneQueryMatchesTheWildcardRules)
 TEST(RegisterOrder, PolishLettersFollowTheWindows1250Codes)
 {
     // Ś 0x8C, Ź 0x8F, Ł 0xA3, Ż 0xAF: every one after the plain letters, in code order.
-    const QStringList names{"Żak", "łoś", "Zając", "Śliwa", "sowa", "Lis", "ździebko", "ala", "Łabędź", "Ćwik", "Cis"};
+    const QStringList names{"Żak", "łoś", "Zając", "Śliwa", "sowa", "Lis", "ździebko", "ala", "Łabędź", "Ćwik", "Cis", "Lisowski", "Li"};
     QList<TPacjent> rows;
     for (int i = 0; i < names.size(); ++i) {
         TPacjent p;
@@ -337,7 +337,7 @@ TEST(RegisterOrder, PolishLettersFollowTheWindows1250Codes)
     QStringList order;
     for (const TPacjent& p : rows)
         order << p.nazwisko;
-    EXPECT_EQ(order, (QStringList{"ala", "Cis", "Lis", "sowa", "Zając", "Śliwa", "ździebko", "Łabędź", "łoś", "Żak", "Ćwik"}));
+    EXPECT_EQ(order, (QStringList{"ala", "Cis", "Li", "Lis", "Lisowski", "sowa", "Zając", "Śliwa", "ździebko", "Łabędź", "łoś", "Żak", "Ćwik"}));
     SortPatients(rows, pcNazwisko, false);
     EXPECT_EQ(rows.first().nazwisko, QStringLiteral("Ćwik"));
     EXPECT_EQ(rows.last().nazwisko, QStringLiteral("ala"));
