@@ -78,6 +78,8 @@ void TFormKartaPacj::fromPatient()
 {
     const TPacjent& p = m_patient;
     ui->EdPesel->setText(p.pesel);
+    // A stored patient's PESEL has had its step; a new one's has not.
+    m_peselLeft = p.idPacjenta != 0 ? p.pesel : QString();
     ui->EdImie->setText(p.imie);
     ui->EdNazwisko->setText(p.nazwisko);
     ui->CBProFamilia->setChecked(p.proFamilia);
@@ -131,6 +133,7 @@ void TFormKartaPacj::toPatient(TPacjent& p) const
 bool TFormKartaPacj::PeselLeft()
 {
     const QString pesel = ui->EdPesel->text();
+    m_peselLeft = pesel;
     if (IsBlank(pesel))
         return true;
     if (!PeselValid(pesel)) {
@@ -150,8 +153,10 @@ bool TFormKartaPacj::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->EdPesel && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A popup or another window (the warning box itself) takes the focus only for a while;
-        // leaving through "Anuluj" abandons the typing.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && focusWidget() != ui->BAnuluj)
+        // leaving through "Anuluj" or closing abandons the typing; "Ok" runs the step itself.
+        const QWidget* next = focusWidget();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible() && next != ui->BAnuluj
+            && next != ui->BOk)
             PeselLeft();
     }
     return QDialog::eventFilter(watched, event);
@@ -187,10 +192,13 @@ bool TFormKartaPacj::requiredFieldsPresent()
 
 void TFormKartaPacj::okClicked()
 {
-    // Enter on the default button leaves EdPesel without a focus-out: its step runs here.
-    if (focusWidget() == ui->EdPesel) {
-        if (!PeselLeft())
+    // Enter on the default button leaves EdPesel without a focus-out, and a click on "Ok" skips
+    // it: a PESEL not yet looked at gets its step here.
+    if (ui->EdPesel->text() != m_peselLeft) {
+        if (!PeselLeft()) {
+            ui->EdPesel->setFocus();
             return;
+        }
     } else if (!IsBlank(ui->EdPesel->text()) && !PeselValid(ui->EdPesel->text())) {
         // It would be printed as the patient's barcode.
         warnPesel();

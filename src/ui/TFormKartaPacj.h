@@ -42,4 +42,5 @@ private:
     std::unique_ptr<Ui::TFormKartaPacj> ui;
     TPacjent& m_patient;
     TSaver m_saver;
+    QString m_peselLeft; // the PESEL text the leave step last looked at
 };

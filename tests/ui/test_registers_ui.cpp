@@ -280,6 +280,48 @@ TEST_F(RegistersTest, PatientCardPeselFillsSexAndDateOrWarns)
     EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("wprowadzony PESEL jest niepoprawny!"));
     EXPECT_TRUE(card.isVisible());
     EXPECT_EQ(card.focusWidget(), pesel);
+
+    // Closing from the field says nothing more.
+    Ask::clearShown();
+    pesel->setFocus();
+    QTest::keyClick(pesel, Qt::Key_Escape);
+    EXPECT_FALSE(card.isVisible());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(RegistersTest, OkTakesAPeselNotYetLeft)
+{
+    // Typed and confirmed at once with a click: the sex and date still follow, one warning at most.
+    struct Case
+    {
+        const char* pesel;
+        bool accepted;
+        int warnings;
+    } cases[] = {{"02270803624", true, 0}, {"02270803625", false, 1}, {"", true, 0}};
+    for (const Case& c : cases) {
+        Ask::clearShown();
+        TPacjent p;
+        p.imie = QStringLiteral("Ala");
+        p.nazwisko = QStringLiteral("Nowak");
+        p.miasto = QStringLiteral("Opole");
+        p.kodPocztowy = QStringLiteral("45-001");
+        p.ulica = QStringLiteral("Długa");
+        p.nrDomu = QStringLiteral("1");
+        p.dataUr = QDate(1990, 1, 1);
+        TFormKartaPacj card(p, QString());
+        card.show();
+        QApplication::setActiveWindow(&card);
+        auto* pesel = Get<QLineEdit>(&card, "EdPesel");
+        pesel->setFocus();
+        TypeText(pesel, QString::fromLatin1(c.pesel));
+        QTest::mouseClick(Get<QPushButton>(&card, "BOk"), Qt::LeftButton);
+        EXPECT_EQ(card.result() == QDialog::Accepted, c.accepted) << c.pesel;
+        EXPECT_EQ(boxes.shown().size(), c.warnings) << c.pesel;
+        if (c.accepted && *c.pesel) {
+            EXPECT_EQ(p.plec, QStringLiteral("K"));
+            EXPECT_EQ(p.dataUr, QDate(2002, 7, 8));
+        }
+    }
 }
 
 TEST_F(RegistersTest, PatientCardRequiredFieldsInTheirOrder)
