@@ -6,6 +6,7 @@
 #include "ui_TFormKartaPacj.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -57,6 +58,7 @@ TFormKartaPacj::TFormKartaPacj(TPacjent& patient, const QString& providerBranch,
         if (!IsBlank(providerBranch) && ui->EdKCh->itemText(i).left(3) == providerBranch.left(3))
             ui->EdKCh->setCurrentIndex(i);
     ui->EdPesel->installEventFilter(this);
+    ui->EdDataUr->installEventFilter(this);
     // At most one of the two special kinds; toggled also follows a screen reader's toggle.
     connect(ui->CBProFamilia, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -150,6 +152,23 @@ bool TFormKartaPacj::PeselLeft()
 
 bool TFormKartaPacj::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->EdDataUr && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        // The empty date shows no sections to type into: the first digit typed starts a date
+        // whose year it overwrites.
+        if (ui->EdDataUr->date() <= kNoDate && typed.size() == 1 && typed.at(0).isDigit()) {
+            ui->EdDataUr->setDate(QDate(2000, 1, 1));
+            ui->EdDataUr->setSelectedSection(QDateTimeEdit::YearSection);
+        }
+        // A full year or month moves on by itself; the dash typed after it (as in "1990-05-06")
+        // must not skip the next part. Positions are those of "yyyy-MM-dd".
+        if (typed == QLatin1String("-")) {
+            const auto* text = ui->EdDataUr->findChild<QLineEdit*>();
+            const int at = !text ? -1 : text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
+            if (at == 5 || at == 8)
+                return true;
+        }
+    }
     if (watched == ui->EdPesel && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A popup or another window (the warning box itself) takes the focus only for a while;

@@ -289,6 +289,26 @@ TEST_F(RegistersTest, PatientCardPeselFillsSexAndDateOrWarns)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+TEST_F(RegistersTest, ADateIsTypedIntoTheEmptyDateField)
+{
+    for (const char* typed : {"1990-05-06", "19900506"}) {
+        TPacjent p;
+        TFormKartaPacj card(p, QString());
+        card.show();
+        QApplication::setActiveWindow(&card);
+        auto* born = Get<QDateEdit>(&card, "EdDataUr");
+        born->setFocus();
+        TypeText(born, QString::fromLatin1(typed));
+        QTest::keyClick(born, Qt::Key_Tab);
+        EXPECT_EQ(born->date(), QDate(1990, 5, 6)) << typed;
+        born->setFocus();
+        born->selectAll();
+        TypeText(born, QStringLiteral("abc")); // not a date: the date stays
+        QTest::keyClick(born, Qt::Key_Tab);
+        EXPECT_EQ(born->date(), QDate(1990, 5, 6)) << typed;
+    }
+}
+
 TEST_F(RegistersTest, OkTakesAPeselNotYetLeft)
 {
     // Typed and confirmed at once with a click: the sex and date still follow, one warning at most.
