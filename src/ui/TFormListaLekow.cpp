@@ -8,21 +8,11 @@
 #include "ui/svRecordModel.h"
 #include "ui_TFormListaLekow.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
 namespace
 {
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
 QList<TRecordModel<TMedicine>::TColumn> drugColumns()
 {
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;

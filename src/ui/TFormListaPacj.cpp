@@ -7,22 +7,11 @@
 #include "ui/svRecordModel.h"
 #include "ui_TFormListaPacj.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 
 namespace
 {
-// The hourglass while the store is read.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
 QList<TRecordModel<TPacjent>::TColumn> patientColumns()
 {
     const Qt::Alignment centre = Qt::AlignCenter;
@@ -174,16 +163,11 @@ void TFormListaPacj::updateActions()
     ui->AWybierz->setEnabled(selected && m_mode == TMode::Choose);
 }
 
-bool TFormListaPacj::save(TPacjent& patient, QString* error)
-{
-    return SavePatient(patient, error);
-}
-
 void TFormListaPacj::newPatient()
 {
     TPacjent patient = NewPatientFromFilter(m_filter);
     TFormKartaPacj card(patient, m_providerBranch, this);
-    card.SetSaver([this](TPacjent& p, QString* error) { return save(p, error); });
+    card.SetSaver([](TPacjent& p, QString* error) { return SavePatient(p, error); });
     if (card.exec() != QDialog::Accepted)
         return;
     QList<TPacjent> rows = m_model->Rows();
@@ -199,7 +183,7 @@ void TFormListaPacj::editPatient()
         return;
     TPacjent patient = m_model->Row(row);
     TFormKartaPacj card(patient, m_providerBranch, this);
-    card.SetSaver([this](TPacjent& p, QString* error) { return save(p, error); });
+    card.SetSaver([](TPacjent& p, QString* error) { return SavePatient(p, error); });
     if (card.exec() != QDialog::Accepted)
         return;
     QList<TPacjent> rows = m_model->Rows();

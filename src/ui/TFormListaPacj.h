@@ -59,7 +59,6 @@ private:
     void deletePatient();
     void choose();
     void showAll();
-    bool save(TPacjent& patient, QString* error);
 
     std::unique_ptr<Ui::TFormListaPacj> ui;
     TRecordModel<TPacjent>* m_model = nullptr;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QShortcut>
 #include <QStyle>
@@ -74,4 +75,14 @@ void BindHelp(QDialog* dialog, QAbstractButton* button, int topic)
     QObject::connect(button, &QAbstractButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
     auto* key = new QShortcut(QKeySequence::HelpContents, dialog);
     QObject::connect(key, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
+}
+
+TBusyCursor::TBusyCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+TBusyCursor::~TBusyCursor()
+{
+    QGuiApplication::restoreOverrideCursor();
 }

@@ -24,6 +24,16 @@ void BindButton(QAbstractButton* button, QAction* action);
 // The help button and the dialog's own help key (F1) open the topic.
 void BindHelp(QDialog* dialog, QAbstractButton* button, int topic);
 
+// The hourglass while a list is read from the store.
+class TBusyCursor
+{
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
 // The order of a list: the last clicked column, ascending at first; the same column again
 // reverses, another column starts ascending.
 struct TSortOrder
