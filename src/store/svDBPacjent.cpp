@@ -204,7 +204,7 @@ bool SavePatient(TPacjent& p, QString* error)
     }
     if (!table.EditOrAppend(QStringLiteral("idPacjenta"), p.idPacjenta)) {
         if (error)
-            *error = table.LastError().isEmpty() ? QStringLiteral("dane pacjenta zostały usunięte w innym oknie") : table.LastError();
+            *error = table.LastError().isEmpty() ? QStringLiteral("pacjent został usunięty w innym oknie") : table.LastError();
         table.Close();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "shell/Ask.h"
 #include "shell/svGlobals.h"
+#include "store/svSchema.h"
 #include "ui_TFormKartaLeku.h"
 
 TFormKartaLeku::TFormKartaLeku(TMedicine& drug, QWidget* parent)
@@ -55,10 +56,11 @@ void TFormKartaLeku::okClicked()
     if (m_saver) {
         QString error;
         if (!m_saver(edited, &error)) {
-            QString text = QStringLiteral("Nie udało się zapisać leku.");
+            // The engine's words made plain where they are known.
+            QString text = QStringLiteral("Nie udało się zapisać leku");
             if (!error.isEmpty())
-                text += QLatin1Char('\n') + error;
-            Ask::error(text);
+                text += QStringLiteral(": ") + Schema::ExplainStoreFailure(error);
+            Ask::error(text + QLatin1Char('.'));
             return;
         }
     }

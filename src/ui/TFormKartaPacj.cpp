@@ -2,6 +2,7 @@
 
 #include "shell/Ask.h"
 #include "shell/svGlobals.h"
+#include "store/svSchema.h"
 #include "store/btPesel.h"
 #include "ui_TFormKartaPacj.h"
 
@@ -231,10 +232,11 @@ void TFormKartaPacj::okClicked()
     if (m_saver) {
         QString error;
         if (!m_saver(edited, &error)) {
-            QString text = QStringLiteral("Nie udało się zapisać danych pacjenta.");
+            // The engine's words made plain where they are known.
+            QString text = QStringLiteral("Nie udało się zapisać danych pacjenta");
             if (!error.isEmpty())
-                text += QLatin1Char('\n') + error;
-            Ask::error(text);
+                text += QStringLiteral(": ") + Schema::ExplainStoreFailure(error);
+            Ask::error(text + QLatin1Char('.'));
             return;
         }
     }

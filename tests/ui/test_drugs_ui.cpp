@@ -133,6 +133,30 @@ TEST_F(RegistersTest, NewDrugCardPresetsTheUnitAndWantsAName)
     EXPECT_EQ(edited.Odplatnosc, 3);
 }
 
+TEST_F(RegistersTest, AFailedSaveOfAnOwnDrugKeepsTheCard)
+{
+    TMedicine own;
+    own.Nazwa = QStringLiteral("Syrop");
+    ASSERT_TRUE(SaveOwnDrug(own));
+    TFormListaLekow list{TMedicine()};
+    list.ShowOwnBase(true);
+    list.show();
+    list.SelectRow(0);
+    bool stillOpen = false;
+    OnModalOf<TFormKartaLeku>([&](TFormKartaLeku* card) {
+        ASSERT_TRUE(Db::Exec(QStringLiteral("DELETE FROM data_110")));
+        Get<QLineEdit>(card, "EdNazwa")->setText(QStringLiteral("Syrop z babki"));
+        Click(card, "BOk");
+        stillOpen = card->isVisible() && Get<QLineEdit>(card, "EdNazwa")->text() == QStringLiteral("Syrop z babki");
+        card->reject();
+    });
+    Click(&list, "BZmien");
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Nie udało się zapisać leku: lek został usunięty w innym oknie."));
+    EXPECT_EQ(list.Rows().at(0).Nazwa, QStringLiteral("Syrop"));
+}
+
 TEST_F(RegistersTest, ChoosingADrugHandsBackAllItsFields)
 {
     TMedicine filter;

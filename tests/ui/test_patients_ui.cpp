@@ -300,6 +300,6 @@ TEST_F(RegistersTest, DeleteAsksAndAFailedSaveKeepsTheCardWithTheTyping)
     EXPECT_EQ(typed, QStringLiteral("Nowa ulica"));
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Błąd"));
-    EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("Nie udało się zapisać danych pacjenta.")));
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Nie udało się zapisać danych pacjenta: pacjent został usunięty w innym oknie."));
     EXPECT_EQ(list.Rows().at(0).ulica, QStringLiteral("Mariacka")); // the row as it was
 }
