@@ -257,11 +257,31 @@ int CompareCp1250(const QString& a, const QString& b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-std::u32string Cp1250SortKey(const QString& text)
+std::string Cp1250SortKey(const QString& text, bool upper)
 {
-    std::u32string key;
+    static const QString small = QStringLiteral("ąćęłńóśźż");
+    static const QString capital = QStringLiteral("ĄĆĘŁŃÓŚŹŻ");
+    // A code below 0xFF is its own byte; 0xFF and the characters outside the code page (which
+    // come after it) are 0xFF and two bytes of their distance from 0xFF, so bytes compare as codes.
+    std::string key;
     key.reserve(size_t(text.size()));
-    for (const QChar c : text)
-        key.push_back(char32_t(cp1250Code(c)));
+    for (QChar c : text) {
+        if (upper && c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+            c = QChar(c.unicode() - 'a' + 'A');
+        } else if (upper && c.unicode() >= 0x80) {
+            const qsizetype i = small.indexOf(c);
+            if (i >= 0)
+                c = capital.at(i);
+        }
+        const int code = cp1250Code(c);
+        if (code < 0xFF) {
+            key.push_back(char(code));
+        } else {
+            const int beyond = qMin(code - 0xFF, 0xFFFF);
+            key.push_back(char(0xFF));
+            key.push_back(char(beyond >> 8));
+            key.push_back(char(beyond & 0xFF));
+        }
+    }
     return key;
 }

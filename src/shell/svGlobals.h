@@ -60,6 +60,7 @@ bool WildcardMatch(const QString& pattern, const QString& text, QChar wildcard);
 
 // Orders two texts by their letters' Windows-1250 codes (the order of the original code page).
 int CompareCp1250(const QString& a, const QString& b);
-// The same order as a key: CompareCp1250(a, b) has the sign of Cp1250SortKey(a).compare(Cp1250SortKey(b)).
-// Long lists sort by keys made once per row.
-std::u32string Cp1250SortKey(const QString& text);
+// The same order as a key of bytes: CompareCp1250(a, b) has the sign of
+// Cp1250SortKey(a).compare(Cp1250SortKey(b)). Long lists sort by keys made once per row.
+// With upper, the key is that of UpperPl(text), made in the same pass.
+std::string Cp1250SortKey(const QString& text, bool upper = false);

@@ -31,12 +31,9 @@ enum TPatientColumn : int {
 // Columns of the drug list, left to right.
 enum TDrugColumn : int { dcNazwa, dcPostac, dcDawka, dcIlosc, dcJm, dcAtc, dcCount };
 
-// The text a row is ordered by in a column, upper-cased with UpperPl; empty for the columns
-// without a key ("Przewlekłe", "Id"), under which all rows are equal.
-QString PatientSortKey(const TPacjent& p, int column);
-QString DrugSortKey(const TMedicine& m, int column);
-
-// Orders the rows by the column's key in Windows-1250 code order, ascending or descending.
+// Orders the rows by the column's field (the birth date as yyyymmdd, none before any), upper-cased
+// with UpperPl, in Windows-1250 code order, ascending or descending. "Przewlekłe" and "Id" have
+// no key: under them all rows are equal.
 // Rows with equal keys keep the store's order (ascending id), so the result is the same
 // whichever order the rows were in before: that of a fresh read sorted the same way.
 void SortPatients(QList<TPacjent>& rows, int column, bool ascending);

@@ -1,6 +1,7 @@
 // Patients, drugs and settings on a real database file.
 #include "printing/svFormSettingsStore.h"
 #include "settings/svUstawienia.h"
+#include "shell/svGlobals.h"
 #include "store/btPesel.h"
 #include "store/svDB.h"
 #include "store/svDBLeki.h"
@@ -341,6 +342,18 @@ TEST(RegisterOrder, PolishLettersFollowTheWindows1250Codes)
     SortPatients(rows, pcNazwisko, false);
     EXPECT_EQ(rows.first().nazwisko, QStringLiteral("Ćwik"));
     EXPECT_EQ(rows.last().nazwisko, QStringLiteral("ala"));
+}
+
+TEST(RegisterOrder, SortKeysOrderAsTheCodePageComparison)
+{
+    // ˙ is the code page's last character (0xFF); Ω and 中 lie outside it and come after it.
+    const QStringList texts{"", "A", "AB", "ab", "Ł", "L", "Ś", "Ź", "Ż", "˙", "˙A", "Ω", "ΩA", "中", "A˙", "AΩ", QString(QChar(0)), "Ą"};
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(sign(Cp1250SortKey(a).compare(Cp1250SortKey(b))), sign(CompareCp1250(a, b))) << a.toStdString() << " " << b.toStdString();
+    for (const char* text : {"żółć", "Łąka ąę", "abc xyz", "ÁÉ é", "Straße"})
+        EXPECT_EQ(Cp1250SortKey(QString::fromUtf8(text), true), Cp1250SortKey(UpperPl(QString::fromUtf8(text)))) << text;
 }
 
 TEST(RegisterOrder, EqualKeysKeepTheStoreOrderWhateverTheOrderBefore)
