@@ -29,12 +29,14 @@ void SetupReportList(QTreeWidget* list, const QList<int>& widths, const QList<in
         list->headerItem()->setTextAlignment(c, Qt::AlignCenter);
 }
 
-void BindButton(QAbstractButton* button, QAction* action)
+void BindButton(QAbstractButton* button, QAction* action, bool keepCaption)
 {
-    auto sync = [button, action] {
-        button->setText(action->text());
-        button->setToolTip(action->toolTip());
-        button->setStatusTip(action->statusTip());
+    auto sync = [button, action, keepCaption] {
+        if (!keepCaption) {
+            button->setText(action->text());
+            button->setToolTip(action->toolTip());
+            button->setStatusTip(action->statusTip());
+        }
         button->setEnabled(action->isEnabled());
     };
     sync();

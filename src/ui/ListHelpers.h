@@ -37,8 +37,9 @@ QTreeWidgetItem* FillRow(QTreeWidget* list, QTreeWidgetItem* row, const QStringL
     return row;
 }
 
-// The button shows the action's text (with its mnemonic), hint and state, and triggers it.
-void BindButton(QAbstractButton* button, QAction* action);
+// The button follows the action's state and triggers it; it shows the action's text (with its
+// mnemonic) and hint too, unless it keeps its own caption.
+void BindButton(QAbstractButton* button, QAction* action, bool keepCaption = false);
 
 // Keeps only the digits of typed or pasted text, at most max of them.
 class TDigitsValidator : public QValidator

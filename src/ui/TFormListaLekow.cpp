@@ -1,9 +1,11 @@
 #include "ui/TFormListaLekow.h"
 
 #include "shell/Ask.h"
+#include "shell/BusyCursor.h"
 #include "shell/svGlobals.h"
 #include "store/svDBLeki.h"
 #include "store/svRegisters.h"
+#include "ui/ListHelpers.h"
 #include "ui/TFormKartaLeku.h"
 #include "ui/svRecordModel.h"
 #include "ui_TFormListaLekow.h"
@@ -56,11 +58,11 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
         columns += ui->LV->horizontalHeader()->sectionSize(i);
     resize(qMax(760, columns + 150), 420);
 
-    BindButton(ui->BNowy, ui->ANowy);
-    BindButton(ui->BZmien, ui->AZmien);
-    BindButton(ui->BUsun, ui->AUsun);
-    BindButton(ui->BWybierz, ui->AWybierz);
-    BindButton(ui->BZamknij, ui->AZamknij);
+    BindButton(ui->BNowy, ui->ANowy, true);
+    BindButton(ui->BZmien, ui->AZmien, true);
+    BindButton(ui->BUsun, ui->AUsun, true);
+    BindButton(ui->BWybierz, ui->AWybierz, true);
+    BindButton(ui->BZamknij, ui->AZamknij, true);
     BindHelp(this, ui->PicBtn1, HelpDrugs);
     connect(ui->ANowy, &QAction::triggered, this, &TFormListaLekow::newDrug);
     connect(ui->AZmien, &QAction::triggered, this, &TFormListaLekow::editDrug);
@@ -148,7 +150,7 @@ void TFormListaLekow::Refill()
 {
     QList<TMedicine> rows;
     {
-        TBusyCursor busy;
+        BusyCursor busy;
         rows = OwnBaseShown() ? ListOwnDrugs() : ListMainDrugs(m_filter);
     }
     SortDrugs(rows, m_order.column, m_order.ascending);

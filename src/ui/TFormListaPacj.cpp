@@ -1,8 +1,10 @@
 #include "ui/TFormListaPacj.h"
 
 #include "shell/Ask.h"
+#include "shell/BusyCursor.h"
 #include "shell/svGlobals.h"
 #include "store/svRegisters.h"
+#include "ui/ListHelpers.h"
 #include "ui/TFormKartaPacj.h"
 #include "ui/svRecordModel.h"
 #include "ui_TFormListaPacj.h"
@@ -56,11 +58,11 @@ TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* pare
     ui->LV->installEventFilter(this);
     resize(960, 380);
 
-    BindButton(ui->BNowy, ui->ANowy);
-    BindButton(ui->BZmien, ui->AZmien);
-    BindButton(ui->BUsun, ui->AUsun);
-    BindButton(ui->BWybierz, ui->AWybierz);
-    BindButton(ui->BZamknij, ui->AZamknij);
+    BindButton(ui->BNowy, ui->ANowy, true);
+    BindButton(ui->BZmien, ui->AZmien, true);
+    BindButton(ui->BUsun, ui->AUsun, true);
+    BindButton(ui->BWybierz, ui->AWybierz, true);
+    BindButton(ui->BZamknij, ui->AZamknij, true);
     BindHelp(this, ui->PicBtn1, HelpPatients);
     connect(ui->ANowy, &QAction::triggered, this, &TFormListaPacj::newPatient);
     connect(ui->AZmien, &QAction::triggered, this, &TFormListaPacj::editPatient);
@@ -122,7 +124,7 @@ void TFormListaPacj::Refill()
 {
     QList<TPacjent> rows;
     {
-        TBusyCursor busy;
+        BusyCursor busy;
         rows = ListPatients(&m_filter);
     }
     SortPatients(rows, m_order.column, m_order.ascending);

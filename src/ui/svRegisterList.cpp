@@ -57,14 +57,6 @@ void FitColumnTo(QTableView* view, int column, const QString& sample)
         header->resizeSection(column, needed);
 }
 
-void BindButton(QAbstractButton* button, QAction* action)
-{
-    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
-    auto follow = [button, action] { button->setEnabled(action->isEnabled()); };
-    QObject::connect(action, &QAction::changed, button, follow);
-    follow();
-}
-
 void BindHelp(QDialog* dialog, QAbstractButton* button, int topic)
 {
     const QString hint = QStringLiteral("Pomoc");
@@ -75,14 +67,4 @@ void BindHelp(QDialog* dialog, QAbstractButton* button, int topic)
     QObject::connect(button, &QAbstractButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
     auto* key = new QShortcut(QKeySequence::HelpContents, dialog);
     QObject::connect(key, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
-}
-
-TBusyCursor::TBusyCursor()
-{
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-}
-
-TBusyCursor::~TBusyCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
 }

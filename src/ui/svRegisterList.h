@@ -18,21 +18,8 @@ void SetupRegisterView(QTableView* view, const QList<int>& widths);
 // Widens a column that would cut the sample text (a PESEL, a date).
 void FitColumnTo(QTableView* view, int column, const QString& sample);
 
-// The button runs the action and follows its enabled state; it keeps its own caption.
-void BindButton(QAbstractButton* button, QAction* action);
-
 // The help button and the dialog's own help key (F1) open the topic.
 void BindHelp(QDialog* dialog, QAbstractButton* button, int topic);
-
-// The hourglass while a list is read from the store.
-class TBusyCursor
-{
-public:
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // The order of a list: the last clicked column, ascending at first; the same column again
 // reverses, another column starts ascending.

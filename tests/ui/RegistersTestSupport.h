@@ -33,22 +33,6 @@
 
 #include <gtest/gtest.h>
 
-// Runs step on the modal window of type T once it is up (a list may be modal beneath it).
-template <typename T>
-void OnModalOf(std::function<void(T*)> step)
-{
-    auto* timer = new QTimer(&ModalWatchers());
-    QObject::connect(timer, &QTimer::timeout, [timer, step] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            QApplication::setActiveWindow(modal);
-            step(modal);
-        }
-    });
-    timer->start(20);
-}
-
 inline QStringList Column(const QList<TPacjent>& rows, QString TPacjent::*field)
 {
     QStringList out;

@@ -98,6 +98,8 @@ void OnModalOf(std::function<void(T*)> step, int timeoutMs = 10000)
         if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            // Keys sent by the step go to the dialog, as they would for a user.
+            QApplication::setActiveWindow(modal);
             step(modal);
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
