@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/CliStore.h"
 #include "settings/svUstawienia.h"
+#include "settings/svUstawieniaRules.h"
 #include "store/btPesel.h"
 
 namespace
@@ -44,6 +45,9 @@ int settingsSet(CliContext& ctx)
     QString value, error;
     if (!readSetting(ctx, &value, &rc))
         return rc;
+    // A value its control would not allow is refused before the store is touched.
+    if (!CheckSettingText(ctx.args.at(0), ctx.args.at(1), nullptr, &error))
+        return ctx.refuse(error);
     if (!SetSettingsValue(ctx.args.at(0), ctx.args.at(1), &error))
         return ctx.fail(error);
     return ExitDone;

@@ -1,8 +1,12 @@
 #include "settings/svUstawienia.h"
 
 #include "document/svLayout.h"
+#include "settings/svUstawieniaRules.h"
 #include "shell/svGlobals.h"
 #include "store/svDB.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -62,7 +66,11 @@ struct Reader
     template <typename Name>
     void operator()(const Name& name, QString& f) const { f = TrimRightBlanks(t.AsString(QString(name))); }
     template <typename Name>
-    void operator()(const Name& name, int& f) const { f = int(t.AsInteger(QString(name))); }
+    void operator()(const Name& name, int& f) const
+    {
+        // Saturated, not cut: a huge stored number must not wrap into the allowed range.
+        f = int(std::clamp<qint64>(t.AsInteger(QString(name)), INT_MIN, INT_MAX));
+    }
     template <typename Name>
     void operator()(const Name& name, bool& f) const { f = t.AsBoolean(QString(name)); }
 };
@@ -72,6 +80,54 @@ struct Writer
     TTable& t;
     template <typename Name, typename T>
     void operator()(const Name& name, T& f) const { t.SetValue(QString(name), QVariant::fromValue(f)); }
+};
+
+// Brings a field read from a row edited by hand inside its control's range (an empty form size
+// is the first start's 99 x 210), so no later drawing sees an unbounded value.
+struct Clamper
+{
+    template <typename Name>
+    void operator()(const Name& name, int& f) const
+    {
+        const QString column(name);
+        if (f == 0 && column == QLatin1String("swd_rcwidth"))
+            f = 99;
+        if (f == 0 && column == QLatin1String("swd_rcheight"))
+            f = 210;
+        if (const TSettingRule* rule = FindSettingRule(column))
+            f = ClampSettingInt(*rule, f);
+    }
+    template <typename Name>
+    void operator()(const Name& name, QString& f) const
+    {
+        if (const TSettingRule* rule = FindSettingRule(QString(name)))
+            f = ClampSettingString(*rule, f, rule->choices.isEmpty() ? QString() : rule->choices.last());
+    }
+    template <typename Name>
+    void operator()(const Name&, bool&) const {}
+};
+
+// The first value outside its rule, as a refusal.
+struct Checker
+{
+    QString* error;
+    bool ok = true;
+    template <typename Name>
+    void operator()(const Name& name, const int& f)
+    {
+        const TSettingRule* rule = FindSettingRule(QString(name));
+        if (ok && rule && !CheckSettingInt(*rule, f, error))
+            ok = false;
+    }
+    template <typename Name>
+    void operator()(const Name& name, const QString& f)
+    {
+        const TSettingRule* rule = FindSettingRule(QString(name));
+        if (ok && rule && !CheckSettingString(*rule, f, error))
+            ok = false;
+    }
+    template <typename Name>
+    void operator()(const Name&, const bool&) {}
 };
 
 const char* const kProviderColumns[] = {"swd_nazwa1", "swd_nazwa2", "swd_adres1", "swd_adres2",
@@ -89,9 +145,11 @@ QString* providerField(TSwiadczeniodawca& p, int i)
 bool appendSettingsRow(TTable& t, TFirstRunData data, QString* error)
 {
     t.Append();
+    data.provider.swd_symbolkch = data.provider.swd_symbolkch.left(3);
+    for (int i = 0; i < 7; ++i)
+        Clamper{}(kProviderColumns[i], *providerField(data.provider, i));
     for (int i = 0; i < 7; ++i)
         t.SetValue(QLatin1String(kProviderColumns[i]), *providerField(data.provider, i));
-    t.SetValue(QStringLiteral("swd_symbolkch"), data.provider.swd_symbolkch.left(3));
     t.SetValue(QStringLiteral("numerowanie"), data.numerowanie);
     t.SetValue(QStringLiteral("druknrnfz"), data.druknrnfz);
     TUstawienia first;
@@ -169,9 +227,20 @@ bool TUstawienia::Load(const FirstRun& firstRun, QString* error)
     t.Close();
     if (IsBlank(swd_fontname))
         SetFirstStartValues();
+    visitFields(*this, Clamper{});
     FormWidthMM = swd_rcwidth;
     FormHeightMM = swd_rcheight;
     return LoadProvider();
+}
+
+bool TUstawienia::Validate(QString* error) const
+{
+    TUstawienia copy = *this;
+    Checker check{error};
+    visitFields(copy, check);
+    for (int i = 0; i < 7 && check.ok; ++i)
+        check(kProviderColumns[i], *providerField(copy.provider, i));
+    return check.ok;
 }
 
 bool TUstawienia::LoadProvider()
@@ -183,6 +252,8 @@ bool TUstawienia::LoadProvider()
     }
     for (int i = 0; i < 7; ++i)
         *providerField(provider, i) = t.AsString(QLatin1String(kProviderColumns[i]));
+    for (int i = 0; i < 7; ++i)
+        Clamper{}(kProviderColumns[i], *providerField(provider, i));
     // The branch is held as its code and one blank, the first three characters of the entry.
     provider.swd_symbolkch = TrimRightBlanks(provider.swd_symbolkch) + QLatin1Char(' ');
     t.Close();
@@ -205,6 +276,9 @@ bool TUstawienia::SaveProvider()
 
 bool TUstawienia::Save(QString* error)
 {
+    // A value outside its control's range never reaches the row.
+    if (!Validate(error))
+        return false;
     if (!SaveProvider()) {
         if (error)
             *error = SettingsTable().LastError();
@@ -261,6 +335,9 @@ bool SettingsValue(const QString& column, QString* value)
 
 bool SetSettingsValue(const QString& column, const QString& value, QString* error)
 {
+    QVariant stored;
+    if (!CheckSettingText(column, value, &stored, error))
+        return false;
     TTable& t = SettingsTable();
     if (!t.Open() || !t.HasField(column) || !t.Edit()) {
         if (error)
@@ -268,7 +345,7 @@ bool SetSettingsValue(const QString& column, const QString& value, QString* erro
         t.Close();
         return false;
     }
-    t.SetValue(column, value);
+    t.SetValue(column, stored);
     const bool ok = t.Post();
     if (!ok && error)
         *error = t.LastError();

@@ -76,7 +76,10 @@ struct TUstawienia
     // GUI shows the wizard). Without one the row takes the column defaults.
     using FirstRun = std::function<void(TFirstRunData&)>;
     bool Load(const FirstRun& firstRun = {}, QString* error = nullptr);
+    // Refuses (nothing written) when a field lies outside what its control allows.
     bool Save(QString* error = nullptr);
+    // Every field against its rule (svUstawieniaRules.h); false with the first refusal.
+    bool Validate(QString* error = nullptr) const;
     void SetDefaults();
     // What the first start gives a settings row that has no font yet: frames at thickness 2,
     // "Liberation Sans", inner frames and bold captions. Load applies it to a new row and to a
@@ -97,4 +100,5 @@ inline constexpr std::array<int, 10> kDefaultFontSizes{25, 12, 14, 14, 18, 18, 1
 bool EnsureSettingsRow(QString* error = nullptr);
 // One column of the settings row as text; false when there is no such column.
 bool SettingsValue(const QString& column, QString* value);
+// Refuses a value outside the column's rule (svUstawieniaRules.h) and changes nothing then.
 bool SetSettingsValue(const QString& column, const QString& value, QString* error = nullptr);

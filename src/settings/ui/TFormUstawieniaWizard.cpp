@@ -1,5 +1,6 @@
 #include "settings/ui/TFormUstawieniaWizard.h"
 
+#include "settings/svUstawieniaRules.h"
 #include "shell/svGlobals.h"
 #include "shell/ui/TFormMain.h"
 #include "ui_TFormUstawieniaWizard.h"
@@ -22,6 +23,12 @@ TFormUstawieniaWizard::TFormUstawieniaWizard(QWidget* parent)
     // Every way of closing (this button, Esc, the window manager) keeps what the pages hold: the wizard
     // has no cancel, and the configuration may be finished later on the settings panel.
     connect(ui->BtnZapisz, &QPushButton::clicked, this, &QDialog::accept);
+    // The edits hold no more than their columns do.
+    const std::pair<QLineEdit*, const char*> edits[] = {
+        {ui->EdNazwa1, "swd_nazwa1"}, {ui->EdNazwa2, "swd_nazwa2"}, {ui->EdAdres1, "swd_adres1"},
+        {ui->EdAdres2, "swd_adres2"}, {ui->EdDodInfo, "swd_dodinfo"}, {ui->EdRegon, "swd_regon"}};
+    for (const auto& [edit, column] : edits)
+        edit->setMaxLength(FindSettingRule(QLatin1String(column))->max);
     go(0);
 }
 

@@ -1,6 +1,7 @@
 #include "settings/ui/TPanelUstawienia.h"
 
 #include "document/svLayout.h"
+#include "settings/svUstawieniaRules.h"
 #include "shell/Ask.h"
 #include "shell/svGlobals.h"
 #include "ui/FilePicker.h"
@@ -37,13 +38,24 @@ TPanelUstawienia::TPanelUstawienia(TUstawienia& settings, QWidget* parent)
         if (auto* editor = spin->findChild<QLineEdit*>())
             editor->setReadOnly(true);
 
+    // The edits hold no more than their columns do; the font lists offer the faces whose names fit.
+    const std::pair<QLineEdit*, const char*> edits[] = {
+        {ui->EdSwNazwa1, "swd_nazwa1"}, {ui->EdSwNazwa2, "swd_nazwa2"}, {ui->EdSwAdres1, "swd_adres1"},
+        {ui->EdSwAdres2, "swd_adres2"}, {ui->EdSwDodInfo, "swd_dodinfo"}, {ui->EdRegon, "swd_regon"},
+        {ui->EdIdLekarza, "daneId"}, {ui->EdProfilDaneId1, "daneId1"}, {ui->EdProfilDaneId2, "daneId2"}};
+    for (const auto& [edit, column] : edits)
+        edit->setMaxLength(FindSettingRule(QLatin1String(column))->max);
+    const int faceLength = FindSettingRule(QStringLiteral("swd_fontname"))->max;
     QStringList scalable;
     for (const QString& family : QFontDatabase::families(QFontDatabase::Latin))
-        if (QFontDatabase::isScalable(family))
+        if (QFontDatabase::isScalable(family) && family.size() <= faceLength)
             scalable << family;
     for (int i = 0; i < 10; ++i)
         slot(i).face->addItems(scalable);
-    QStringList families = QFontDatabase::families();
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        if (family.size() <= faceLength)
+            families << family;
     families.sort(Qt::CaseInsensitive);
     ui->CBUstawFont->addItems(families);
     ui->CBUstawBoldSwiadczeniodawcaDane->setVisible(false); // slot 04 keeps its value without showing the box
@@ -154,7 +166,7 @@ void TPanelUstawienia::FromControls()
     s.swd_rcheight = ui->EdRcHeight->value();
     s.frameexist = ui->CBObramowanie->isChecked();
     s.boldBase = ui->CBUstawBoldStale->isChecked();
-    s.druk_Tekst = ui->EdSign->toPlainText();
+    s.druk_Tekst = ui->EdSign->toPlainText().left(FindSettingRule(QStringLiteral("druk_Tekst"))->max);
     s.daneId = ui->EdIdLekarza->text();
     s.daneId1 = ui->EdProfilDaneId1->text();
     s.daneId2 = ui->EdProfilDaneId2->text();
