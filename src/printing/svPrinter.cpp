@@ -1,9 +1,13 @@
 #include "printing/svPrinter.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace
 {
@@ -19,13 +23,20 @@ public:
         if (pdfPath.isEmpty()) {
             m_printer.setPrinterName(name);
         } else {
+            m_target = pdfPath;
             m_printer.setOutputFormat(QPrinter::PdfFormat);
-            m_printer.setOutputFileName(pdfPath);
+            m_printer.setOutputFileName(m_target);
             m_printer.setResolution(600);
         }
         m_printer.setFullPage(true);
         if (!m_papers.isEmpty() && !hasPaper(m_printer.pageLayout().pageSize().name()))
             SetPaper(m_papers.first().name());
+    }
+
+    ~TQtPrinter() override
+    {
+        if (m_painter)
+            AbortDoc();
     }
 
     QString Name() const override { return m_name; }
@@ -62,9 +73,13 @@ public:
 
     bool BeginDoc() override
     {
+        if (!m_target.isEmpty())
+            m_printer.setOutputFileName(partialPath());
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(&m_printer)) {
             m_painter.reset();
+            if (!m_target.isEmpty())
+                QFile::remove(m_printer.outputFileName());
             return false;
         }
         return true;
@@ -78,7 +93,29 @@ public:
             return false;
         const bool ok = m_painter->end();
         m_painter.reset();
-        return ok && m_printer.printerState() != QPrinter::Error;
+        if (m_target.isEmpty())
+            return ok && m_printer.printerState() != QPrinter::Error;
+        // The whole document is in the temporary file: it takes the path in one step (replacing
+        // an earlier file there), so the path holds either the old file or the complete new one.
+        const QString partial = m_printer.outputFileName();
+        if (!ok || m_printer.printerState() == QPrinter::Error
+            || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(m_target).constData()) != 0) {
+            QFile::remove(partial);
+            return false;
+        }
+        return true;
+    }
+
+    void AbortDoc() override
+    {
+        if (m_target.isEmpty()) {
+            EndDoc();
+            return;
+        }
+        if (m_painter)
+            m_painter->end();
+        m_painter.reset();
+        QFile::remove(m_printer.outputFileName());
     }
 
     QPainter* Canvas() override { return m_painter.get(); }
@@ -104,6 +141,16 @@ public:
     }
 
 private:
+    // A new file beside the target (same folder, so the rename stays on one file system).
+    QString partialPath() const
+    {
+        QTemporaryFile f(m_target + QStringLiteral(".XXXXXX.tmp"));
+        f.setAutoRemove(false);
+        if (!f.open())
+            return m_target + QStringLiteral(".tmp");
+        return f.fileName();
+    }
+
     bool hasPaper(const QString& name) const
     {
         for (const QPageSize& p : m_papers)
@@ -113,6 +160,7 @@ private:
     }
 
     QString m_name;
+    QString m_target; // the PDF's path; empty for a system queue
     QPrinter m_printer;
     QList<QPageSize> m_papers;
     std::unique_ptr<QPainter> m_painter;

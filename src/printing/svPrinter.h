@@ -32,6 +32,9 @@ public:
     virtual bool BeginDoc() = 0;
     virtual bool NewPage() = 0;
     virtual bool EndDoc() = 0;
+    // Ends a document that failed part-way: a PDF file is not left at its path; a system queue
+    // gets the document ended as far as it was drawn.
+    virtual void AbortDoc() { EndDoc(); }
     virtual QPainter* Canvas() = 0; // valid between BeginDoc and EndDoc
 
     // Device values for the current paper and orientation.
@@ -50,6 +53,8 @@ inline const QString kPdfPrinterName = QStringLiteral("Plik PDF");
 QStringList Names();
 // The system's default printer, else "Plik PDF".
 QString DefaultName();
-// A printer by name; "Plik PDF" writes to pdfPath. Null when there is no such printer.
+// A printer by name; "Plik PDF" writes to pdfPath: to a temporary file beside it, renamed to the
+// path only when the document has ended complete, so a cut-off job never leaves half a PDF there.
+// Null when there is no such printer.
 std::unique_ptr<TSVPrinter> Open(const QString& name, const QString& pdfPath = QString());
 } // namespace Printers

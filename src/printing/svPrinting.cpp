@@ -183,8 +183,12 @@ void TSVPrinting::Print()
             processEvents();
         }
     }
-    // The document is ended in every case.
-    const bool ended = printer.EndDoc();
+    // The document is ended in every case; one that failed part-way is not left as a file.
+    bool ended = false;
+    if (ok)
+        ended = printer.EndDoc();
+    else
+        printer.AbortDoc();
     m_failed = !ok || !ended;
 }
 

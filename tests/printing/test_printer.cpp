@@ -2,8 +2,10 @@
 #include "printing/svPrinter.h"
 #include "support/TestSupport.h"
 
-#include <QFile>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,6 +53,58 @@ TEST(Printers, PdfPrinterWritesPagesOfThePaperChosen)
     EXPECT_TRUE(info.contains(QStringLiteral("595.2 x 419.52")) || info.contains(QStringLiteral("595.28 x 419.53"))
                 || info.contains(QStringLiteral("595 x 420")))
         << qPrintable(info);
+}
+// The PDF reaches its path only complete: while the document is drawn, and after it was abandoned
+// or its printer dropped part-way (as a killed job leaves it), the path holds nothing new.
+TEST(Printers, PdfAppearsAtItsPathOnlyWhenTheDocumentIsComplete)
+{
+    auto filesIn = [](const TempDataFolder& dir) { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); };
+    enum class End { Complete, Aborted, Dropped };
+    const struct Case
+    {
+        const char* name;
+        End end;
+        bool earlierFile;
+    } cases[] = {
+        {"complete", End::Complete, false}, {"complete over an earlier file", End::Complete, true},
+        {"aborted", End::Aborted, false},   {"aborted over an earlier file", End::Aborted, true},
+        {"printer dropped mid-document", End::Dropped, false},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder dir;
+        const QString path = dir.file(QStringLiteral("out.pdf"));
+        if (c.earlierFile) {
+            QFile earlier(path);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        const QStringList before = filesIn(dir);
+        auto printer = Printers::Open(QStringLiteral("Plik PDF"), path);
+        ASSERT_TRUE(printer);
+        ASSERT_TRUE(printer->BeginDoc());
+        printer->Canvas()->drawText(100, 100, QStringLiteral("strona 1"));
+        ASSERT_TRUE(printer->NewPage());
+        printer->Canvas()->drawText(100, 100, QStringLiteral("strona 2"));
+        EXPECT_EQ(QFileInfo(path).exists(), c.earlierFile) << c.name;
+        if (c.earlierFile) {
+            EXPECT_EQ(QFileInfo(path).size(), 7) << c.name;
+        }
+        switch (c.end) {
+        case End::Complete:
+            ASSERT_TRUE(printer->EndDoc()) << c.name;
+            EXPECT_EQ(filesIn(dir), QStringList{QStringLiteral("out.pdf")}) << c.name;
+            EXPECT_TRUE(pdfInfo(path).contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << c.name;
+            break;
+        case End::Aborted:
+            printer->AbortDoc();
+            EXPECT_EQ(filesIn(dir), before) << c.name;
+            break;
+        case End::Dropped:
+            printer.reset();
+            EXPECT_EQ(filesIn(dir), before) << c.name;
+            break;
+        }
+    }
 }
 } // namespace
 
