@@ -1,19 +1,19 @@
 #include "cli/CliStore.h"
 
-#include "store/svSchema.h"
-
 #include <QDir>
 
-bool OpenCliStore(CliContext& ctx, int* exitCode)
+bool OpenCliStore(CliContext& ctx, int* exitCode, Schema::TStoreUse use)
 {
     if (!ctx.enterDataFolder()) {
         *exitCode = ExitFailure;
         return false;
     }
-    QString error;
-    if (!Schema::OpenStore(QDir::currentPath(), &error)) {
+    QString error, warning;
+    if (!Schema::OpenStore(QDir::currentPath(), &error, use, &warning)) {
         *exitCode = ctx.fail(error);
         return false;
     }
+    if (!warning.isEmpty())
+        ctx.err << warning << '\n';
     return true;
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "cli/Cli.h"
+#include "store/svSchema.h"
 
-// Enters the data folder and opens (creating when missing) and upgrades the store; false
-// after reporting the failure (exit 3).
-bool OpenCliStore(CliContext& ctx, int* exitCode);
+// Enters the data folder and opens (creating when missing), checks and upgrades the store; false
+// after reporting the failure (exit 3). A command that only reads (TStoreUse::Read) still runs on
+// a damaged store, after saying on stderr that it is damaged; every other command is refused there.
+bool OpenCliStore(CliContext& ctx, int* exitCode, Schema::TStoreUse use = Schema::TStoreUse::Write);

@@ -81,7 +81,7 @@ int poolList(CliContext& ctx)
     if (!ctx.args.isEmpty())
         return ctx.usage();
     int rc = ExitDone;
-    if (!OpenCliStore(ctx, &rc))
+    if (!OpenCliStore(ctx, &rc, Schema::TStoreUse::Read))
         return rc;
     QString error;
     const auto pools = ListPools(active, &error);

@@ -14,6 +14,17 @@ namespace
 {
 const QString kConnection = QStringLiteral("data_100adm");
 QString g_path;
+Db::WaitNotice g_waitNotice;
+// How long a write waits for a lock before it is announced.
+constexpr int kMomentMs = 400;
+
+bool isBusy(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString text = e.text().toLower();
+    return code == QLatin1String("5") || code == QLatin1String("6") || text.contains(QLatin1String("locked"))
+        || text.contains(QLatin1String("busy"));
+}
 
 QString sqlError(const QSqlError& e)
 {
@@ -138,7 +149,7 @@ bool Open(const QString& path, QString* error)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open()) {
             failure = sqlError(db.lastError());
         } else {
@@ -282,9 +293,34 @@ int ColumnSize(const QString& table, const QString& column)
     return -1;
 }
 
+void SetWaitNotice(WaitNotice notice)
+{
+    g_waitNotice = std::move(notice);
+}
+
 bool BeginImmediate(QString* error)
 {
     QSqlQuery q(Connection());
+    if (g_waitNotice) {
+        // A short first try: only a lock held longer than a moment is announced.
+        q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kMomentMs));
+        const bool quick = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const QSqlError first = q.lastError();
+        q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
+        if (quick)
+            return true;
+        if (!isBusy(first)) {
+            if (error)
+                *error = sqlError(first);
+            return false;
+        }
+        g_waitNotice(true);
+        const bool ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        g_waitNotice(false);
+        if (!ok && error)
+            *error = sqlError(q.lastError());
+        return ok;
+    }
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         if (error)
             *error = sqlError(q.lastError());

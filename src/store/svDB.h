@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,8 +54,15 @@ QStringList Columns(const QString& table);
 // Declared size of a CHAR(n) column; 0 for other types; -1 when the column does not exist.
 int ColumnSize(const QString& table, const QString& column);
 
-// Begin/commit/rollback of a write transaction that takes the lock at once.
+// Begin/commit/rollback of a write transaction that takes the lock at once. When another program
+// holds the lock, it waits up to 15 s (the busy timeout); a wait longer than a moment is announced
+// through the wait notice.
 bool BeginImmediate(QString* error = nullptr);
+// Called with true when a write starts waiting for another program's lock and with false when the
+// wait is over (lock taken or given up). The window shows a busy cursor and what it waits for.
+using WaitNotice = std::function<void(bool waiting)>;
+void SetWaitNotice(WaitNotice notice);
+inline constexpr int kBusyTimeoutMs = 15000;
 bool Commit(QString* error = nullptr);
 void Rollback();
 } // namespace Db

@@ -5,6 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace
 {
@@ -113,6 +119,7 @@ bool loadTsv(const QString& relative, const QString& table, const QStringList& c
     }
     return true;
 }
+
 // The shipped drug base's payment levels (its 8th column): the fresh installation loads the
 // older columns, and the level's column exists only after the upgrade. Rows were appended in
 // the file's order, so row n of the file is rowid n.
@@ -225,7 +232,7 @@ QStringList CollectUpgradeStatements()
     return l;
 }
 
-bool UpgradeSchema(QString* error, bool keepCopy)
+bool UpgradeSchema(QString* error, bool makeBackup)
 {
     // The write lock first: a second process starting at the same moment waits, then finds the
     // schema current and collects nothing.
@@ -234,17 +241,15 @@ bool UpgradeSchema(QString* error, bool keepCopy)
     const QStringList statements = CollectUpgradeStatements();
     if (statements.isEmpty())
         return Db::Commit(error);
-    // A copy before anything changes: the file holds every pool and patient. Written beside
-    // and renamed, so a reader never sees half a copy.
+    // A copy before anything changes: the file holds every pool and patient. It is written beside
+    // the backup and takes the backup's place only when the upgrade has committed, so an attempt
+    // that fails (again and again) never replaces the backup of the last good state.
     const QString path = Db::FilePath();
-    const QString copy = path + QStringLiteral(".kopia");
+    const QString copy = BackupPath(path);
     const QString partial = copy + QStringLiteral(".tmp");
     QFile::remove(partial);
-    // A later run of the same start finds the file half upgraded: the copy made before the
-    // first run is the one worth keeping.
-    const bool makeCopy = !(keepCopy && QFile::exists(copy));
-    if (makeCopy
-        && (!QFile::copy(path, partial) || (QFile::exists(copy) && !QFile::remove(copy)) || !QFile::rename(partial, copy))) {
+    if (makeBackup && !QFile::copy(path, partial)) {
+        QFile::remove(partial);
         Db::Rollback();
         if (error)
             *error = QStringLiteral("Nie można utworzyć kopii bazy danych „%1”.").arg(copy);
@@ -256,7 +261,17 @@ bool UpgradeSchema(QString* error, bool keepCopy)
     else
         Db::Rollback();
     FreeSharedTables();
-    return ok;
+    if (!ok) {
+        QFile::remove(partial);
+        return false;
+    }
+    if (makeBackup && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(copy).constData()) != 0) {
+        QFile::remove(partial);
+        if (error)
+            *error = QStringLiteral("Nie można utworzyć kopii bazy danych „%1”.").arg(copy);
+        return false;
+    }
+    return true;
 }
 
 bool CreateFreshDatabase(const QString& path, QString* error)
@@ -283,46 +298,125 @@ bool CreateFreshDatabase(const QString& path, QString* error)
     return Db::Commit(error);
 }
 
-bool OpenStore(const QString& folder, QString* error)
+QString BackupPath(const QString& storePath)
+{
+    return storePath + QStringLiteral(".kopia");
+}
+
+bool QuickCheck(QString* finding)
+{
+    QSqlQuery q(Db::Connection());
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+        if (finding)
+            *finding = q.lastError().text().simplified();
+        return false;
+    }
+    const QString first = q.next() ? q.value(0).toString() : QString();
+    if (first == QLatin1String("ok"))
+        return true;
+    if (finding)
+        *finding = first.isEmpty() ? QStringLiteral("brak wyniku kontroli") : first.simplified();
+    return false;
+}
+
+bool OpenStore(const QString& folder, QString* error, TStoreUse use, QString* warning)
 {
     const QString path = QDir(folder).filePath(Db::kFileName);
-    QString cause;
-    bool ok = Db::Open(path, &cause);
-    bool created = false;
-    if (ok && !Db::TableExists(QStringLiteral("data_101"))) {
-        // A new installation, or one whose creation was cut off before anything was committed.
-        TQuery q(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        const bool empty = q.Open() && q.Next() && q.Field(0).toLongLong() == 0;
-        q.SetSql(QString());
-        if (empty) {
-            ok = CreateFreshDatabase(path, &cause);
-            created = ok;
-        } else {
-            cause = QStringLiteral("plik nie zawiera tabel programu");
-            ok = false;
+    const QString backup = BackupPath(path);
+    // Said after every refusal, so the user knows what is left to fall back on.
+    auto refuse = [&](const QString& cause) {
+        Db::Close();
+        if (error) {
+            *error = QStringLiteral("Nie można otworzyć bazy danych „%1”: %2").arg(path, cause);
+            if (!error->endsWith(QLatin1Char('.')))
+                *error += QLatin1Char('.');
+            if (QFileInfo::exists(backup))
+                *error += QStringLiteral(" Kopia zapasowa: „%1”.").arg(backup);
         }
+        return false;
+    };
+    QString cause;
+    const QFileInfo info(path);
+    // Only a missing file makes a new installation: an existing one, however empty or damaged,
+    // holds (or held) the user's pools and is never replaced.
+    if (!info.exists() && !info.isSymLink()) {
+        if (!CreateStoreFile(path, &cause))
+            return refuse(ExplainStoreFailure(cause));
+    } else if (info.isDir()) {
+        return refuse(QStringLiteral("w miejscu pliku bazy jest folder."));
+    } else if (info.size() == 0) {
+        return refuse(QStringLiteral("plik jest pusty (0 bajtów) — nie jest bazą danych programu; nic nie zostało zmienione."));
+    } else if (QFile probe(path); !probe.open(QIODevice::ReadOnly)) {
+        return refuse(QStringLiteral("nie można odczytać pliku (%1).").arg(probe.errorString()));
+    } else if (use == TStoreUse::Write && !info.isWritable()) {
+        return refuse(QStringLiteral("plik bazy jest tylko do odczytu; nic nie zostało zapisane."));
     }
-    if (ok)
-        ok = UpgradeSchema(&cause);
+    if (!Db::Open(path, &cause))
+        return refuse(ExplainStoreFailure(cause));
+    if (!Db::TableExists(QStringLiteral("data_101")))
+        return refuse(QStringLiteral("plik nie zawiera tabel programu; nic nie zostało zmienione."));
+    // Damage inside the file (a torn or overwritten page) shows only here: a writer would spread it.
+    QString finding;
+    if (!QuickCheck(&finding)) {
+        if (use == TStoreUse::Write)
+            return refuse(QStringLiteral("plik jest uszkodzony (kontrola spójności: %1); nic nie zostało zapisane.").arg(finding));
+        if (warning) {
+            *warning = QStringLiteral("Uwaga: baza danych „%1” jest uszkodzona (kontrola spójności: %2); odczytane dane mogą być niepełne.").arg(path, finding);
+            if (QFileInfo::exists(backup))
+                *warning += QStringLiteral(" Kopia zapasowa: „%1”.").arg(backup);
+        }
+        return true; // read as it is: no upgrade, no index is written into a damaged file
+    }
+    bool ok = UpgradeSchema(&cause);
     // The visits table that the upgrade creates is widened by the next upgrade; that one runs
     // now, so an installation is current after one start and later starts change nothing.
-    // The copy of the file as it was before this start stays.
+    // The backup stays the file as it was before this start.
     if (ok && !CollectUpgradeStatements().isEmpty())
-        ok = UpgradeSchema(&cause, true);
-    if (ok && created)
-        ok = loadPaymentLevels(&cause);
+        ok = UpgradeSchema(&cause, false);
     if (ok) {
         QStringList indexes;
         for (const char* s : kIndexes)
             indexes << QString::fromUtf8(s);
         ok = Db::ExecScript(indexes, &cause);
     }
-    if (!ok) {
-        Db::Close();
-        if (error)
-            *error = QStringLiteral("Nie można otworzyć bazy danych „%1”: %2").arg(path, ExplainStoreFailure(cause));
+    if (!ok)
+        return refuse(ExplainStoreFailure(cause));
+    return true;
+}
+
+bool CreateStoreFile(const QString& path, QString* error)
+{
+    // Built in a file of its own and moved into place complete: a start cut off half-way leaves
+    // no empty or half-made store behind that the next start would have to refuse.
+    QString partial;
+    {
+        QTemporaryFile f(path + QStringLiteral(".XXXXXX.nowa"));
+        f.setAutoRemove(false);
+        if (!f.open()) {
+            if (error)
+                *error = f.errorString();
+            return false;
+        }
+        partial = f.fileName();
     }
-    return ok;
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Current before it appears: upgraded (twice: the second widens the visits table the first
+    // makes; no backup of a file nobody used) and with the shipped drugs' payment levels, whose
+    // column only the upgrade adds.
+    bool ok = CreateFreshDatabase(partial, error) && UpgradeSchema(error, false);
+    if (ok && !CollectUpgradeStatements().isEmpty())
+        ok = UpgradeSchema(error, false);
+    ok = ok && loadPaymentLevels(error);
+    Db::Close();
+    // No replacing: when another process made the store meanwhile, its file stays.
+    if (!ok || (!QFile::rename(partial, path) && !QFileInfo::exists(path))) {
+        QFile::remove(partial);
+        if (ok && error)
+            *error = QStringLiteral("nie można utworzyć pliku");
+        return false;
+    }
+    QFile::remove(partial);
+    return true;
 }
 
 QString ExplainStoreFailure(const QString& cause)

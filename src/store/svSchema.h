@@ -14,16 +14,28 @@ QStringList CollectUpgradeStatements();
 
 // Collects and, when there is anything, copies data_100.add to data_100.add.kopia and runs the
 // statements in one transaction: all or nothing. False with the engine's message, also when the
-// commit failed. keepCopy: a copy already there is the file as it was before this start (a
-// second run of the same start) and is not replaced.
-bool UpgradeSchema(QString* error = nullptr, bool keepCopy = false);
+// commit failed. The copy replaces the backup only after the upgrade committed; a failed attempt leaves the backup
+// of the last good state as it was. makeBackup false: no copy (a second run of the same start).
+bool UpgradeSchema(QString* error = nullptr, bool makeBackup = true);
 
 // Creates a new dictionary file (older columns, shipped data); the upgrade runs next.
 bool CreateFreshDatabase(const QString& path, QString* error = nullptr);
 
-// Opens data_100.add in the folder, creating the fresh installation when the file is missing,
-// then upgrades it. False with one Polish message naming the file and the cause.
-bool OpenStore(const QString& folder, QString* error = nullptr);
+enum class TStoreUse { Write, Read };
+
+// Opens data_100.add in the folder, creating the fresh installation only when the file is missing,
+// checks it (PRAGMA quick_check) and upgrades it. An existing file is never replaced: an empty,
+// unreadable or damaged one is refused with one Polish message naming the file and the backup
+// (when there is one). A reader (TStoreUse::Read) may open a damaged file as it is, without the
+// upgrade; *warning then says it is damaged.
+bool OpenStore(const QString& folder, QString* error = nullptr, TStoreUse use = TStoreUse::Write,
+               QString* warning = nullptr);
+// Creates the fresh installation at the path (built beside it, moved into place complete).
+bool CreateStoreFile(const QString& path, QString* error = nullptr);
+// data_100.add.kopia: the store as it was before its last successful upgrade.
+QString BackupPath(const QString& storePath);
+// The engine's quick integrity check of the open store; false with its first finding.
+bool QuickCheck(QString* finding = nullptr);
 // The reason a store could not be opened, said in Polish for the user, with the engine's own words kept
 // in brackets for whoever helps; a cause it does not recognise stays as it is.
 QString ExplainStoreFailure(const QString& cause);
