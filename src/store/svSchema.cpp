@@ -306,12 +306,19 @@ QString BackupPath(const QString& storePath)
 bool QuickCheck(QString* finding)
 {
     QSqlQuery q(Db::Connection());
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)"))) {
+    // The check reads every page once: mapped, the pages are not copied through the page cache.
+    // Only for the check; the store's own reads and writes keep to plain file access.
+    q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+    const bool ran = q.exec(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString first = ran && q.next() ? q.value(0).toString() : QString();
+    const QString failure = ran ? QString() : q.lastError().text().simplified();
+    q.finish();
+    q.exec(QStringLiteral("PRAGMA mmap_size=0"));
+    if (!ran) {
         if (finding)
-            *finding = q.lastError().text().simplified();
+            *finding = failure;
         return false;
     }
-    const QString first = q.next() ? q.value(0).toString() : QString();
     if (first == QLatin1String("ok"))
         return true;
     if (finding)

@@ -7,6 +7,7 @@
 #include "shell/ui/TFormMain.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
+#include "ui/StoreWaitNote.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,11 +19,15 @@ int RunProgram(const QStringList& args)
         Ask::error(error);
         return 1;
     }
-    // The store is opened (and brought up to date) before any window exists; a store that cannot be
-    // opened ends the program with its reason instead of a window on half a database.
+    // A write that waits for another program's lock shows a busy cursor and says what it waits for.
+    InstallStoreWaitNote();
+    // The store is opened (checked and brought up to date) before any window exists; a store that
+    // cannot be opened, is empty or damaged ends the program with its reason (naming the file and
+    // its backup) instead of a window on half a database.
     if (!Schema::OpenStore(QDir::currentPath(), &error)) {
         Ask::error(error);
         Db::Close();
+        RemoveStoreWaitNote();
         return 1;
     }
     int code = 1;
@@ -37,5 +42,6 @@ int RunProgram(const QStringList& args)
     }
     FreeSharedTables();
     Db::Close();
+    RemoveStoreWaitNote();
     return code;
 }

@@ -10,12 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QSqlQuery>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include <unistd.h>
 
@@ -206,40 +203,6 @@ TEST(DamagedStore, AFailedUpgradeNeverReplacesTheBackup)
     Db::Close();
     EXPECT_EQ(digest(backup), beforeUpgrade);
 }
-
-// Holds the store's write lock from another connection for a while, as another program would.
-class LockHolder
-{
-public:
-    LockHolder(const QString& path, int holdMs)
-    {
-        m_thread = std::thread([this, path, holdMs] {
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
-                db.setDatabaseName(path);
-                if (db.open()) {
-                    QSqlQuery q(db);
-                    m_locked = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-                    m_ready = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-                    q.exec(QStringLiteral("ROLLBACK"));
-                }
-                m_ready = true;
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
-        });
-        while (!m_ready)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~LockHolder() { m_thread.join(); }
-    bool locked() const { return m_locked; }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_ready{false};
-    std::atomic<bool> m_locked{false};
-};
 
 TEST(LockedStore, AWriteWaitsForTheLockAndAnnouncesALongWait)
 {

@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QDir>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <chrono>
 
 TempDataFolder::TempDataFolder(bool enter)
 {
@@ -117,4 +121,32 @@ QStringList zbarRead(const QImage& image)
     if (!image.save(path))
         return {};
     return zbarReadFile(path);
+}
+
+LockHolder::LockHolder(const QString& storePath, int holdMs)
+{
+    m_thread = std::thread([this, storePath, holdMs] {
+        const QString name = QStringLiteral("holder");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(storePath);
+            if (db.open()) {
+                QSqlQuery q(db);
+                m_locked = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                m_ready = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                q.exec(QStringLiteral("ROLLBACK"));
+            }
+            m_ready = true;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    while (!m_ready)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+LockHolder::~LockHolder()
+{
+    m_thread.join();
 }

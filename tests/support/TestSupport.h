@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
+#include <thread>
 
 // Lets gtest print QStrings in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -63,6 +65,21 @@ class FixedClock
 public:
     explicit FixedClock(const QDateTime& t) { Clock::setNow(t); }
     ~FixedClock() { Clock::reset(); }
+};
+
+// Holds a store's write lock from a connection of its own (another thread) for holdMs, as another
+// program would; the constructor returns once the lock is taken.
+class LockHolder
+{
+public:
+    LockHolder(const QString& storePath, int holdMs);
+    ~LockHolder();
+    bool locked() const { return m_locked; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_locked{false};
 };
 
 // Runs solvira-cli (path from $SOLVIRA_CLI) and gathers its output.

@@ -10,9 +10,13 @@
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 #include "ui/ProgramMain.h"
+#include "ui/StoreWaitNote.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QUrl>
 
@@ -236,4 +240,52 @@ TEST_F(ProgramTest, ClosingTheWindowStoresWhatThePanelsShow)
     EXPECT_EQ(RunProgram({}), 0);
     EXPECT_EQ(adres, QStringLiteral("ul. Źródlana 7"));
     EXPECT_TRUE(numbering);
+}
+
+// A store file that exists but is empty ends the program with one error box naming it; it is
+// neither replaced nor opened as a new installation.
+TEST_F(ProgramTest, AnEmptyStoreIsRefusedAndKept)
+{
+    const QString path = folder.file(Db::kFileName);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(RunProgram({}), 1);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().title, QStringLiteral("Błąd"));
+    EXPECT_TRUE(boxes.shown().first().text.contains(path)) << qPrintable(boxes.shown().first().text);
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("plik jest pusty")));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+}
+
+// Another program holding the store at start: the program waits with a busy cursor and a note
+// saying what it waits for, then opens as usual and leaves no busy cursor behind.
+TEST_F(ProgramTest, ALockedStoreAtStartIsWaitedForWithABusyCursorAndANote)
+{
+    ASSERT_TRUE(Schema::OpenStore(folder.path()));
+    ASSERT_TRUE(EnsureSettingsRow());
+    FreeSharedTables();
+    Db::Close();
+    bool noteSeen = false, busyCursor = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* note = qobject_cast<QLabel*>(w); note && note->objectName() == QLatin1String("StoreWaitNote")
+                && note->isVisible() && note->text() == QString::fromUtf8(kStoreWaitText))
+                noteSeen = true;
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+            busyCursor = true;
+    });
+    watch.start(50);
+    OnMainWindow([](TFormMain*) {});
+    {
+        LockHolder holder(folder.file(Db::kFileName), 1500);
+        ASSERT_TRUE(holder.locked());
+        EXPECT_EQ(RunProgram({}), 0);
+    }
+    EXPECT_TRUE(noteSeen);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
