@@ -279,24 +279,31 @@ bool TUstawienia::Save(QString* error)
     // A value outside its control's range never reaches the row.
     if (!Validate(error))
         return false;
-    if (!SaveProvider()) {
-        if (error)
-            *error = SettingsTable().LastError();
+    // Provider and settings in one write: both or neither. Taking the lock first lets a wait for
+    // another program be announced like every other write.
+    if (!Db::BeginImmediate(error))
         return false;
-    }
+    bool ok = SaveProvider();
     TTable& t = SettingsTable();
-    if (!t.Open() || !t.Edit()) {
+    if (!ok) {
         if (error)
             *error = t.LastError();
-        t.Close();
+    } else if (!t.Open() || !t.Edit()) {
+        ok = false;
+        if (error)
+            *error = t.LastError();
+    } else {
+        visitFields(*this, Writer{t});
+        ok = t.Post();
+        if (!ok && error)
+            *error = t.LastError();
+    }
+    t.Close();
+    if (!ok) {
+        Db::Rollback();
         return false;
     }
-    visitFields(*this, Writer{t});
-    const bool ok = t.Post();
-    if (!ok && error)
-        *error = t.LastError();
-    t.Close();
-    return ok;
+    return Db::Commit(error);
 }
 
 void TUstawienia::ProviderLines(QStringList& lines) const
