@@ -173,8 +173,8 @@ TEST(PrintFlow, AStoreThatCannotTakeTheNumberRefusesBeforePrinting)
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_EQ(p.exitCode(), 3);
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_TRUE(err.startsWith(
-        QStringLiteral("Nie można pobrać numeru z puli: plik bazy lub jego folder jest tylko do odczytu (")))
+    // Refused as the store is opened for writing, before any number is looked at.
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Nie można otworzyć bazy danych „%1/data_100.add”: plik bazy jest tylko do odczytu").arg(d)))
         << qPrintable(err);
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1);
     EXPECT_FALSE(QFile::exists(pdf));

@@ -54,7 +54,6 @@ void makeStore(const TempDataFolder& dir)
                               QStringLiteral("Warszawa")}));
     ASSERT_TRUE(Db::Commit());
     Db::Close();
-    QFile::remove(Schema::BackupPath(dir.file(Db::kFileName))); // the cases add their own
 }
 
 // 40 bytes flipped at the start of the patients table's root page (not the first page), as a torn
@@ -166,8 +165,8 @@ TEST(DamagedStore, OnlyAMissingFileMakesAFreshInstallation)
     ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
     EXPECT_TRUE(Schema::QuickCheck());
     Db::Close();
-    // Built beside and moved into place: nothing half-made is left in the folder.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{Db::kFileName, Db::kFileName + QStringLiteral(".kopia")}));
+    // Built beside and moved into place, already current: nothing else is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Db::kFileName});
     EXPECT_EQ(runCli({"init"}, dir.path()).exitCode, 0);
 }
 
