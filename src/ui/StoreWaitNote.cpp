@@ -1,11 +1,14 @@
 #include "ui/StoreWaitNote.h"
 
+#include "shell/BusyCursor.h"
 #include "store/svDB.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <optional>
 
 const char* const kStoreWaitText = "Oczekiwanie na dostęp do bazy danych — używa jej inny program (najwyżej 15 s)…";
 
@@ -14,6 +17,7 @@ namespace
 QPointer<QLabel> g_note;
 QPointer<QLabel> g_hint; // the main window's hint panel while it shows the note
 QString g_hintBefore;
+std::optional<BusyCursor> g_cursor;
 
 QMainWindow* mainWindow()
 {
@@ -28,7 +32,7 @@ void ShowStoreWaitNote(bool waiting)
 {
     const QString text = QString::fromUtf8(kStoreWaitText);
     if (waiting) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        g_cursor.emplace();
         QMainWindow* main = mainWindow();
         if (main && (g_hint = main->findChild<QLabel*>(QStringLiteral("HintPanel")))) {
             g_hintBefore = g_hint->text();
@@ -53,7 +57,7 @@ void ShowStoreWaitNote(bool waiting)
     g_hint.clear();
     if (g_note)
         g_note->close();
-    QApplication::restoreOverrideCursor();
+    g_cursor.reset();
 }
 
 void InstallStoreWaitNote()

@@ -274,7 +274,7 @@ TEST_F(ProgramTest, ALockedStoreAtStartIsWaitedForWithABusyCursorAndANote)
             if (auto* note = qobject_cast<QLabel*>(w); note && note->objectName() == QLatin1String("StoreWaitNote")
                 && note->isVisible() && note->text() == QString::fromUtf8(kStoreWaitText))
                 noteSeen = true;
-        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+        if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor)
             busyCursor = true;
     });
     watch.start(50);
