@@ -15,12 +15,13 @@ namespace
 class TQtPrinter : public TSVPrinter
 {
 public:
-    TQtPrinter(const QString& name, const QString& pdfPath, QList<QPageSize> papers)
+    TQtPrinter(const QString& name, bool file, const QString& pdfPath, QList<QPageSize> papers)
         : m_name(name)
+        , m_file(file)
         , m_printer(QPrinter::HighResolution)
         , m_papers(std::move(papers))
     {
-        if (pdfPath.isEmpty()) {
+        if (!file) {
             m_printer.setPrinterName(name);
         } else {
             m_target = pdfPath;
@@ -120,6 +121,27 @@ public:
 
     QPainter* Canvas() override { return m_painter.get(); }
 
+    QPrinter* Device() override { return &m_printer; }
+
+    void Reread() override
+    {
+        // A size chosen in the page setup dialog that the list lacks joins it, so the list
+        // shows what will be printed on.
+        const QPageSize current = m_printer.pageLayout().pageSize();
+        if (current.isValid() && !hasPaper(current.name()))
+            m_papers.append(current);
+    }
+
+    bool IsFile() const override { return m_file; }
+    void SetOutputFile(const QString& path) override
+    {
+        if (!m_file)
+            return;
+        // BeginDoc writes beside this path and moves the finished document there.
+        m_target = path;
+        m_printer.setOutputFileName(path);
+    }
+
     int DpiX() const override { return m_printer.logicalDpiX(); }
     int DpiY() const override { return m_printer.logicalDpiY(); }
 
@@ -160,6 +182,7 @@ private:
     }
 
     QString m_name;
+    bool m_file = false;
     QString m_target; // the PDF's path; empty for a system queue
     QPrinter m_printer;
     QList<QPageSize> m_papers;
@@ -192,13 +215,13 @@ QString DefaultName()
 std::unique_ptr<TSVPrinter> Open(const QString& name, const QString& pdfPath)
 {
     if (name == kPdfPrinterName)
-        return std::make_unique<TQtPrinter>(name, pdfPath, pdfPapers());
+        return std::make_unique<TQtPrinter>(name, true, pdfPath, pdfPapers());
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull())
         return nullptr;
     QList<QPageSize> papers = info.supportedPageSizes();
     if (papers.isEmpty())
         papers = pdfPapers();
-    return std::make_unique<TQtPrinter>(name, QString(), papers);
+    return std::make_unique<TQtPrinter>(name, false, QString(), papers);
 }
 } // namespace Printers

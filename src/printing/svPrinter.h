@@ -13,6 +13,7 @@
 
 class QPainter;
 class QPagedPaintDevice;
+class QPrinter;
 
 class TSVPrinter
 {
@@ -36,6 +37,14 @@ public:
     // gets the document ended as far as it was drawn.
     virtual void AbortDoc() { EndDoc(); }
     virtual QPainter* Canvas() = 0; // valid between BeginDoc and EndDoc
+
+    // The toolkit's printer behind this one, for the system's page setup dialog; null when
+    // there is none. After such a dialog, Reread takes its paper into the paper list.
+    virtual QPrinter* Device() { return nullptr; }
+    virtual void Reread() {}
+    // "Plik PDF" only: the file the next document is written to.
+    virtual bool IsFile() const { return false; }
+    virtual void SetOutputFile(const QString&) {}
 
     // Device values for the current paper and orientation.
     virtual int DpiX() const = 0;
