@@ -18,6 +18,8 @@
 #include "ui/TFormPulaListaBlokad.h"
 #include "ui/TFormPulaWlasciwosci.h"
 #include "ui/TPanelPule.h"
+#include "ui/TPanelWystawienie.h"
+#include "store/svDBPacjent.h"
 #include "ui/TSerialEdit.h"
 
 #include <QLineEdit>
@@ -152,4 +154,60 @@ TEST(Screenshots, PoolPanelAndDialogs)
     }
     FreeSharedTables();
     Db::Close();
+}
+
+// Both tabs of the issue panel at the window's starting size, maximised and at the minimum size;
+// run once more with QT_SCALE_FACTOR=1.5 for the scaled look.
+TEST(Screenshots, IssuePanel)
+{
+    const QString out = qEnvironmentVariable("SOLVIRA_SHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SOLVIRA_SHOTS not set";
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    TempDataFolder folder(true);
+    ASSERT_TRUE(Schema::OpenStore(folder.path()));
+    const QString k22 = QStringLiteral("0112304500000000012382");
+    AddPool(k22, NumberWithSerial(k22, 100));
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+    TFormMain window;
+    ASSERT_TRUE(window.FormCreate());
+    window.show();
+    if (window.Splash())
+        window.Splash()->close();
+    TPacjent patient;
+    patient.imie = QStringLiteral("Józef");
+    patient.nazwisko = QStringLiteral("Świętochowski-Żółkiewski");
+    patient.pesel = QStringLiteral("44051401359");
+    patient.miasto = QStringLiteral("Gorzów Wielkopolski");
+    patient.ulica = QStringLiteral("Długa");
+    patient.nrDomu = QStringLiteral("12");
+    patient.kodPocztowy = QStringLiteral("66-400");
+    patient.uprawnienia = QStringLiteral("IB");
+    SavePatient(patient);
+    TPanelWystawienie* panel = window.IssuePanel();
+    panel->choosePatient = [](const TPacjent&) { return std::optional<TPacjent>(ListPatients().value(0)); };
+    window.ShowIssuePanel();
+    panel->SearchPatient();
+    auto* name = window.findChild<QLineEdit*>("EdLekiNazwa");
+    for (const char* drug : {"Bisocard", "Polpril 5 mg tabletki powlekane", "Apap"}) {
+        name->setText(QString::fromUtf8(drug));
+        panel->AddDrugLine();
+    }
+    name->setText(QStringLiteral("Tritace"));
+    window.findChild<QLineEdit*>("EdLekiDawkowanie")->setText(QStringLiteral("1 x dziennie rano"));
+    auto* tabs = window.findChild<QTabWidget*>("TabsWystawienie");
+    auto shoot = [&](const QString& size) {
+        QTest::qWait(100);
+        for (int i = 0; i < 2; ++i) {
+            tabs->setCurrentIndex(i);
+            QTest::qWait(50);
+            window.grab().save(out + QStringLiteral("/issue%1-%2@%3.png").arg(i + 1).arg(size, scale));
+        }
+    };
+    shoot(QStringLiteral("start"));
+    window.showMaximized();
+    shoot(QStringLiteral("max"));
+    window.showNormal();
+    window.resize(window.minimumSizeHint());
+    shoot(QStringLiteral("min"));
 }

@@ -12,14 +12,17 @@
 #include "ui/TFormListaLekow.h"
 #include "ui/TFormListaPacj.h"
 #include "ui/TPanelPule.h"
+#include "ui/TPanelWystawienie.h"
 #include "ui_TFormMain.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
@@ -68,6 +71,10 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     m_poolPanel = new TPanelPule(ui->PPulaNumerow);
     ui->PPulaNumerow->layout()->addWidget(m_poolPanel);
     connect(m_poolPanel, &TPanelPule::serialPrintRequested, this, [this](qint32 id) { ShowSerialPanel(id); });
+    m_issuePanel = new TPanelWystawienie(m_settings, m_patient, ui->PWystawienie);
+    ui->PWystawienie->layout()->addWidget(m_issuePanel);
+    m_issuePanel->printProgress = [this](int done, int total) { SetPrintProgress(done, total); };
+    newPrescription = [](TFormMain& window) { window.m_issuePanel->NewPrescription(); };
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("HintPanel"));
@@ -210,16 +217,7 @@ void TFormMain::fillConstantLists()
     auto* branches = m_settingsPanel->findChild<QComboBox*>(QStringLiteral("CBSwKasaCh"));
     branches->clear();
     branches->addItems(BranchList());
-    // The entitlement list is kept sorted, so its empty entry comes first.
-    QStringList entitlements = EntitlementList();
-    entitlements << QString();
-    std::stable_sort(entitlements.begin(), entitlements.end(),
-                     [](const QString& a, const QString& b) { return CompareCp1250(a, b) < 0; });
-    ui->CBLekiUprawnienia->clear();
-    ui->CBLekiUprawnienia->addItems(entitlements);
-    ui->CBLekiOdplat->clear();
-    ui->CBLekiOdplat->addItems(PaymentLevelList());
-    ui->CBLekiOdplat->addItem(QString());
+    m_issuePanel->FillConstantLists();
 }
 
 void TFormMain::createPreviews()
@@ -233,7 +231,7 @@ void TFormMain::createPreviews()
     };
     const TDef defs[] = {
         {ui->GroupPreview, &m_serialPreview, "PreviewSerial", "podgląd rozmieszczenia druków recept na arkuszu papieru"},
-        {ui->GBLekiPreview, &m_issuePreview, "PreviewLeki", "podgląd rozmieszczenia druku recepty na arkuszu papieru"},
+        {m_issuePanel->PreviewBox(), &m_issuePreview, "PreviewLeki", "podgląd rozmieszczenia druku recepty na arkuszu papieru"},
     };
     for (const TDef& def : defs) {
         auto* preview = new TSVPreview(def.box);
@@ -253,6 +251,7 @@ void TFormMain::createPreviews()
     m_serialPreview->Sheet().SetAuto(true);
     m_serialPreview->Sheet().SetLiczbaRecept(-1); // as many as the sheet holds
     m_issuePreview->Sheet().SetLiczbaRecept(1);
+    m_issuePanel->SetPreview(m_issuePreview);
 }
 
 void TFormMain::placePreview(QWidget* box)
@@ -264,7 +263,7 @@ void TFormMain::placePreview(QWidget* box)
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && (watched == ui->GroupPreview || watched == ui->GBLekiPreview))
+    if (event->type() == QEvent::Resize && (watched == ui->GroupPreview || watched == m_issuePanel->PreviewBox()))
         placePreview(static_cast<QWidget*>(watched));
     return QMainWindow::eventFilter(watched, event);
 }
@@ -322,11 +321,9 @@ void TFormMain::FormShow()
         m_splash->show();
         return;
     }
-    ui->EdPesel->setText(m_commandLine.pesel);
-    if (m_commandLine.hasFirstName())
-        ui->EdImie->setText(m_commandLine.firstName);
-    if (m_commandLine.hasSurname())
-        ui->EdNazwisko->setText(m_commandLine.surname);
+    // Only the fields: the patient is still to be taken from the register.
+    m_issuePanel->SetPatientTexts(m_commandLine.pesel, m_commandLine.hasFirstName() ? m_commandLine.firstName : QString(),
+                                  m_commandLine.hasSurname() ? m_commandLine.surname : QString());
     if (m_commandLine.hasDoctor())
         m_settingsPanel->findChild<QLineEdit*>(QStringLiteral("EdIdLekarza"))->setText(m_commandLine.doctor);
     ShowIssuePanel();
@@ -398,7 +395,11 @@ void TFormMain::ShowPoolPanel()
     m_poolPanel->FillPoolView();
 }
 
-void TFormMain::ShowIssuePanel() { switchTo(Panel::Issue); }
+void TFormMain::ShowIssuePanel()
+{
+    switchTo(Panel::Issue);
+    m_issuePanel->ShowPanel();
+}
 void TFormMain::ShowSerialPanel(qint64 poolId)
 {
     m_serialPool = poolId;
@@ -454,14 +455,14 @@ void TFormMain::ControlsToSettings()
 
 void TFormMain::numberingToControls()
 {
-    ui->CBLekiNumerowanie->setChecked(m_settings.numerowanie);
+    m_issuePanel->SetNumbering(m_settings.numerowanie);
     ui->CBWydrSerNumer->setChecked(m_settings.numerowanie);
 }
 
 void TFormMain::numberingFromControls()
 {
     // The box changed since the last transfer wins; when both changed, the issue panel's.
-    const bool issue = ui->CBLekiNumerowanie->isChecked();
+    const bool issue = m_issuePanel->Numbering();
     m_settings.numerowanie = issue == m_settings.numerowanie ? ui->CBWydrSerNumer->isChecked() : issue;
 }
 
@@ -477,11 +478,16 @@ void TFormMain::previewsFromSettings()
         preview->Sheet().KasaChorych = TrimRightBlanks(m_settings.provider.swd_symbolkch);
         preview->update();
     }
+    // The issue preview prints the patient's own branch when there is one.
+    m_issuePanel->PatientToPreview();
 }
 
 // The pool, issue and serial panels add their controls' settings here when they are built.
 void TFormMain::poolControlsToSettings() {}
-void TFormMain::issueControlsToSettings() {}
+void TFormMain::issueControlsToSettings()
+{
+    m_issuePanel->ToSettings();
+}
 void TFormMain::serialControlsToSettings() {}
 void TFormMain::poolSettingsToControls() {}
 void TFormMain::issueSettingsToControls() {}
@@ -490,4 +496,5 @@ void TFormMain::serialSettingsToControls() {}
 void TFormMain::emptyPanelLists()
 {
     m_poolPanel->ClearPoolView();
+    m_issuePanel->ClearDrugLines();
 }

@@ -16,6 +16,7 @@ class QTimer;
 class TFormSplash;
 class TPrintProgressPanel;
 class TPanelPule;
+class TPanelWystawienie;
 class TPanelUstawienia;
 class TSVPreview;
 namespace Ui
@@ -45,6 +46,7 @@ public:
     void ShowSerialPanel(qint64 poolId = -1);
     qint64 SerialPanelPool() const { return m_serialPool; }
     TPanelPule* PoolPanel() const { return m_poolPanel; }
+    TPanelWystawienie* IssuePanel() const { return m_issuePanel; }
     void ShowSettingsPanel();
     void ShowContextHelp();
     void SetPrintProgress(int done, int total);
@@ -104,6 +106,7 @@ private:
     QLabel* m_hint = nullptr;
     TPanelUstawienia* m_settingsPanel = nullptr;
     TPanelPule* m_poolPanel = nullptr;
+    TPanelWystawienie* m_issuePanel = nullptr;
     qint64 m_serialPool = -1;
     TSVPreview* m_serialPreview = nullptr;
     TSVPreview* m_issuePreview = nullptr;

@@ -1,0 +1,124 @@
+// The issue panel "Wystawienie recepty": the tab "&Recepta" (patient, entitlements,
+// annotations, date of realisation, up to five drug lines) and the tab "Wydruk recepty"
+// (printer, paper, position, orientation, pool and next number, preview, printing).
+//
+// The panel works on the window's current patient, which only a choice in the patient register
+// fills; what is typed into the patient fields is a search filter and is never printed. The
+// preview follows every change, with exactly what the printout will carry. Printing goes
+// through the core's single print order: the number is taken before the page is printed, kept
+// on "Tak" and given back on "Nie".
+#pragma once
+
+#include "document/svRecipe.h"
+#include "store/svDBPacjent.h"
+
+#include <QMetaType>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A drug line is held by its row, by value.
+Q_DECLARE_METATYPE(TMedicine)
+
+class QAbstractButton;
+class QButtonGroup;
+class QTreeWidgetItem;
+class TPrinterChoice;
+class TSVPreview;
+struct TUstawienia;
+namespace Ui
+{
+class TPanelWystawienie;
+}
+
+class TPanelWystawienie : public QWidget
+{
+    Q_OBJECT
+public:
+    TPanelWystawienie(TUstawienia& settings, TPacjent& patient, QWidget* parent = nullptr);
+    ~TPanelWystawienie() override;
+
+    // The box the window places the preview in, and the preview once placed.
+    QWidget* PreviewBox() const;
+    void SetPreview(TSVPreview* preview);
+
+    // Chooses a patient: the filter in, the chosen patient out (nothing: cancelled). The
+    // patient register by default; tests may put another chooser in.
+    std::function<std::optional<TPacjent>(const TPacjent& filter)> choosePatient;
+    // Chooses a drug from the drug register by its name's beginning.
+    std::function<std::optional<TMedicine>(const TMedicine& filter)> chooseDrug;
+    // The print job's progress (page, pages); (0, 0) afterwards.
+    std::function<void(int, int)> printProgress;
+
+    // The entitlement and payment lists from the constant lists (start-up).
+    void FillConstantLists();
+    // The command line's patient texts: only the fields; no patient is chosen.
+    void SetPatientTexts(const QString& pesel, const QString& firstName, const QString& surname);
+    // The panel is shown: printer, paper, position and orientation from the settings, the pools.
+    void ShowPanel();
+    // The printer, paper, position and orientation into the settings.
+    void ToSettings();
+
+    // The steps of the panel, callable by tests.
+    void SearchPatient();
+    void ClearPatient();
+    void NewPrescription();
+    void GoToPrintTab();
+    bool AddDrugLine();
+    void DeleteDrugLine();
+    void SearchDrug();
+    void LoadDrugFields();
+    void ClearDrugLines();
+    bool DrugNameListed(const QString& name) const;
+    QList<TMedicine> DrugLines() const;
+    void FillIssuePools(qint32 poolId = -1);
+    void ShowNextNumber();
+    void UpdateNumberingControls();
+    void ShowPoolProperties();
+    void SetupIssuePreview();
+    void PatientToPreview();
+    // Prints the prescription; true when the printout counts as done.
+    bool PrintPrescription();
+
+    // The code of the position button that is down (1..9).
+    int Alignment() const;
+    void SetAlignment(int code);
+    // Whether the numbering box is ticked (the window keeps it in step with the settings).
+    bool Numbering() const;
+    void SetNumbering(bool on);
+    // The NFZ branch printed: the patient's two-digit code when the chosen patient has one,
+    // else the provider's symbol.
+    QString BranchCode() const;
+    // The values printed for the patient side, as the preview holds them.
+    QString EntitlementCode() const;
+    QString ChronicMark() const;
+    QString RealisationDate() const;
+    TrpSpecialKind SpecialKind() const;
+    TPrinterChoice* PrinterChoice() const { return m_printers; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void patientFieldEdited();
+    void entitlementPicked(int index);
+    void numberingToggled(bool on);
+    void poolPicked();
+    void resetDrugFields();
+    void renumberDrugLines();
+    void refreshPreview();
+    QTreeWidgetItem* selectedDrugRow() const;
+    std::optional<int> paymentPosition() const;
+
+    std::unique_ptr<Ui::TPanelWystawienie> ui;
+    TUstawienia& m_settings;
+    TPacjent& m_patient;
+    TSVPreview* m_preview = nullptr;
+    TPrinterChoice* m_printers = nullptr;
+    QButtonGroup* m_positions = nullptr;
+    // Set while the panel writes into its own controls, so their change signals do nothing.
+    bool m_filling = false;
+    bool m_printing = false;
+};
