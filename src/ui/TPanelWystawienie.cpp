@@ -109,7 +109,7 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
     connect(ui->RBLekiPoziom, &QRadioButton::toggled, this, &TPanelWystawienie::refreshPreview);
     connect(ui->CBLekiNumerowanie, &QCheckBox::toggled, this, &TPanelWystawienie::numberingToggled);
     connect(ui->CBLekiPula, &QComboBox::currentIndexChanged, this, &TPanelWystawienie::poolPicked);
-    connect(ui->BLekiEdPula, &QPushButton::clicked, this, &TPanelWystawienie::ShowPoolProperties);
+    connect(ui->BLekiEdPula, &QToolButton::clicked, this, &TPanelWystawienie::ShowPoolProperties);
     ui->BLekiEdPula->setAccessibleName(QStringLiteral("właściwości puli"));
     ui->LabelLekiNumer->setAccessibleName(QStringLiteral("następny numer"));
     connect(ui->BLekiWroc, &QPushButton::clicked, this, [this] { ui->TabsWystawienie->setCurrentWidget(ui->TabLeki); });

@@ -167,7 +167,7 @@ TEST(Screenshots, IssuePanel)
     TempDataFolder folder(true);
     ASSERT_TRUE(Schema::OpenStore(folder.path()));
     const QString k22 = QStringLiteral("0112304500000000012382");
-    AddPool(k22, NumberWithSerial(k22, 100));
+    AddPool(k22, NumberWithSerial(k22, 10000122));
     OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
     TFormMain window;
     ASSERT_TRUE(window.FormCreate());
