@@ -32,6 +32,7 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
     , m_patient(patient)
 {
     ui->setupUi(this);
+    ui->ScrollWystawienie->setAccessibleName(QStringLiteral("Wystawienie recepty"));
     ui->DatePickerEdit1->setDate(Clock::now().date());
     ui->DatePickerEdit1->setAccessibleName(QStringLiteral("data realizacji"));
 
