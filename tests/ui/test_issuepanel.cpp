@@ -420,6 +420,37 @@ TEST_F(IssuePanelTest, PrintingTakesTheNumberAndTheAnswerKeepsOrGivesItBack)
     EXPECT_EQ(lastBoxTexts(1),
               QStringList{QStringLiteral("Brak puli numerów do wydruku recepty. Wydrukować receptę bez numeru?")});
     EXPECT_EQ(FilePicker::asked().size(), 2); // nothing printed
+    // Yes prints the form without a number and asks nothing about it.
+    Ask::clearShown();
+    printToPdf(out.filePath(QStringLiteral("bez.pdf")));
+    Ask::queueAnswer(AskAnswer::Yes); // without a number
+    Ask::queueAnswer(AskAnswer::No);  // not the same patient
+    Click(m_window.get(), "BLekiDrukuj");
+    ASSERT_EQ(Ask::shown().size(), 2);
+    EXPECT_EQ(Ask::shown()[1].title, QStringLiteral("Kolejna recepta"));
+    const QStringList plain = barcodesOf(out.filePath(QStringLiteral("bez.pdf")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("CODE-128:") + PeselBarcodeText(kPesel))) << plain.join(' ').toStdString();
+    for (const QString& code : plain)
+        EXPECT_FALSE(code.contains(kStart.left(12))) << code.toStdString();
+}
+
+TEST_F(IssuePanelTest, AFailedJobSaysSoAndRecordsNothing)
+{
+    OpenWindow();
+    ASSERT_TRUE(AddPool(num(1), num(3)));
+    m_window->ShowIssuePanel();
+    takePatient();
+    // A file in a folder that does not exist: the printer cannot start the document.
+    printToPdf(folder.file(QStringLiteral("brak/folderu/recepta.pdf")));
+    Ask::clearShown();
+    Click(m_window.get(), "BLekiDrukuj");
+    ASSERT_EQ(Ask::shown().size(), 1);
+    EXPECT_EQ(Ask::shown()[0].title, QStringLiteral("Błąd"));
+    EXPECT_EQ(Ask::shown()[0].text, QStringLiteral("Drukowanie nie powiodło się."));
+    EXPECT_TRUE(FindPoolById(1)->LastPrinted.isEmpty());
+    EXPECT_EQ(get<QLabel>("LabelLekiNumer")->text(), num(1));
+    EXPECT_TRUE(get<QAbstractButton>("BLekiDrukuj")->isEnabled());
+    EXPECT_NE(m_window->CurrentPatient().idPacjenta, 0); // the prescription stays
 }
 
 TEST_F(IssuePanelTest, NewPrescriptionAsksForTheSamePatient)
