@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -68,6 +69,9 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
     // Drug lines.
     SetupReportList(ui->LVLeki, {40, 0, 90}, {0});
     ui->LVLeki->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    // The name takes the room the list has; the number and the quantity keep theirs.
+    ui->LVLeki->header()->setStretchLastSection(false);
+    ui->LVLeki->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     ui->LVLeki->setAccessibleName(QStringLiteral("leki na recepcie"));
     connect(ui->BLekiAdd, &QPushButton::clicked, this, &TPanelWystawienie::AddDrugLine);
     connect(ui->BLekiDel, &QPushButton::clicked, this, &TPanelWystawienie::DeleteDrugLine);

@@ -16,6 +16,7 @@
 #include "ui_TPanelWystawienie.h"
 
 #include <QButtonGroup>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
@@ -129,6 +130,8 @@ void TPanelWystawienie::FillIssuePools(qint32 poolId)
     if (select < 0)
         select = ui->CBLekiPula->count() - 1;
     ui->CBLekiPula->setCurrentIndex(select);
+    // The list is narrower than its entries: the open list shows them whole.
+    ui->CBLekiPula->view()->setMinimumWidth(ui->CBLekiPula->view()->sizeHintForColumn(0));
 }
 
 void TPanelWystawienie::poolPicked()
