@@ -58,8 +58,10 @@ public:
     void SetPatientTexts(const QString& pesel, const QString& firstName, const QString& surname);
     // The panel is shown: printer, paper, position and orientation from the settings, the pools.
     void ShowPanel();
-    // The printer, paper, position and orientation into the settings.
+    // The printer, paper, position and orientation into the settings, and the position and
+    // orientation back (the printer and paper lists are filled when the panel is shown).
     void ToSettings();
+    void FromSettings();
 
     // The steps of the panel, callable by tests.
     void SearchPatient();

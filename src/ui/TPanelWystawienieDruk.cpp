@@ -38,12 +38,7 @@ int toMm(int pixels, int dpi)
 void TPanelWystawienie::ShowPanel()
 {
     m_printers->Fill(m_settings.prn_single_name, m_settings.prn_single_format);
-    {
-        const QSignalBlocker blocker(ui->RBLekiPoziom);
-        SetAlignment(m_settings.prn_single_align);
-        ui->RBLekiPoziom->setChecked(m_settings.prn_single_rotate);
-        ui->RBLekiPion->setChecked(!m_settings.prn_single_rotate);
-    }
+    FromSettings();
     ui->TabsWystawienie->setCurrentWidget(ui->TabLeki);
     if (Numbering())
         FillIssuePools();
@@ -62,6 +57,14 @@ void TPanelWystawienie::ToSettings()
         m_settings.prn_single_format = m_printers->PaperName();
     m_settings.prn_single_align = Alignment();
     m_settings.prn_single_rotate = ui->RBLekiPoziom->isChecked();
+}
+
+void TPanelWystawienie::FromSettings()
+{
+    const QSignalBlocker blocker(ui->RBLekiPoziom);
+    SetAlignment(m_settings.prn_single_align);
+    ui->RBLekiPoziom->setChecked(m_settings.prn_single_rotate);
+    ui->RBLekiPion->setChecked(!m_settings.prn_single_rotate);
 }
 
 int TPanelWystawienie::Alignment() const

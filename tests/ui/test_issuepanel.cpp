@@ -490,6 +490,15 @@ TEST_F(IssuePanelTest, PositionAndOrientationFollowTheButtonsAndTheSettings)
     m_window->ShowIssuePanel();
     EXPECT_TRUE(get<QAbstractButton>("BLekiRightDown")->isChecked());
     EXPECT_TRUE(get<QRadioButton>("RBLekiPoziom")->isChecked());
+
+    // Settings read into the controls survive panel switches that never show the issue panel.
+    m_window->Settings().prn_single_align = 7;
+    m_window->Settings().prn_single_rotate = false;
+    m_window->SettingsToControls();
+    m_window->ShowSettingsPanel();
+    m_window->ShowPoolPanel();
+    EXPECT_EQ(m_window->Settings().prn_single_align, 7);
+    EXPECT_FALSE(m_window->Settings().prn_single_rotate);
 }
 
 TEST_F(IssuePanelTest, EveryReachableControlHasAnAccessibleName)

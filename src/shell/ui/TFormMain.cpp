@@ -490,7 +490,10 @@ void TFormMain::issueControlsToSettings()
 }
 void TFormMain::serialControlsToSettings() {}
 void TFormMain::poolSettingsToControls() {}
-void TFormMain::issueSettingsToControls() {}
+void TFormMain::issueSettingsToControls()
+{
+    m_issuePanel->FromSettings();
+}
 void TFormMain::serialSettingsToControls() {}
 // Closing empties the pool panel's list and the issue panel's drug lines; those panels add theirs here.
 void TFormMain::emptyPanelLists()
