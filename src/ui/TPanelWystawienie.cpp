@@ -6,6 +6,8 @@
 #include "shell/Clock.h"
 #include "shell/svGlobals.h"
 #include "ui/ListHelpers.h"
+#include "ui/TFormListaLekow.h"
+#include "ui/TFormListaPacj.h"
 #include "ui/TPrinterChoice.h"
 #include "ui_TPanelWystawienie.h"
 
@@ -34,6 +36,12 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
 {
     ui->setupUi(this);
     ui->ScrollWystawienie->setAccessibleName(QStringLiteral("Wystawienie recepty"));
+    // The registers take the filter by value and hand the choice back: the current patient is
+    // never the register's working copy.
+    choosePatient = [this](const TPacjent& filter) {
+        return TFormListaPacj::Choose(filter, m_settings.provider.swd_symbolkch, this);
+    };
+    chooseDrug = [this](const TMedicine& filter) { return TFormListaLekow::Choose(filter, this); };
     ui->DatePickerEdit1->setDate(Clock::now().date());
     ui->DatePickerEdit1->setAccessibleName(QStringLiteral("data realizacji"));
 

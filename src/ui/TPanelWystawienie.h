@@ -45,7 +45,7 @@ public:
     void SetPreview(TSVPreview* preview);
 
     // Chooses a patient: the filter in, the chosen patient out (nothing: cancelled). The
-    // patient register by default; tests may put another chooser in.
+    // patient register by default.
     std::function<std::optional<TPacjent>(const TPacjent& filter)> choosePatient;
     // Chooses a drug from the drug register by its name's beginning.
     std::function<std::optional<TMedicine>(const TMedicine& filter)> chooseDrug;

@@ -18,6 +18,8 @@
 #include "support/Cups.h"
 #include "support/TestSupport.h"
 #include "ui/FilePicker.h"
+#include "ui/TFormListaLekow.h"
+#include "ui/TFormListaPacj.h"
 #include "ui/TPanelWystawienie.h"
 #include "ui/TPrinterChoice.h"
 
@@ -110,7 +112,7 @@ protected:
         FreeSharedTables();
         Db::Close();
     }
-    void OpenWindow()
+    void OpenWindow(bool registers = false)
     {
         OnModal(FinishWizard);
         m_window = std::make_unique<TFormMain>();
@@ -118,7 +120,11 @@ protected:
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         panel = m_window->IssuePanel();
-        // The registers answer from the store as the dialogs would; a test may cancel.
+        if (registers) {
+            m_window->ShowIssuePanel();
+            return;
+        }
+        // Most tests answer from the store as the dialogs would; a test may cancel.
         panel->choosePatient = [this](const TPacjent& filter) -> std::optional<TPacjent> {
             ++searches;
             lastFilter = filter;
@@ -148,6 +154,8 @@ protected:
     void typeInto(const char* name, const QString& text)
     {
         auto* edit = get<QLineEdit>(name);
+        // After a modal list the window is made active again, as the window system does.
+        QApplication::setActiveWindow(m_window.get());
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
@@ -230,6 +238,44 @@ TEST_F(IssuePanelTest, PatientSearchTakesOneAndACancelledSearchKeepsIt)
     Click(m_window.get(), "BLekiDrukuj");
     EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("nie został wybrany pacjent; wybierz pacjenta z listy")});
     Ask::clearQueue();
+}
+
+TEST_F(IssuePanelTest, TheRegistersHandBackTheChosenPatientAndDrug)
+{
+    OpenWindow(true);
+    typeInto("EdNazwisko", QStringLiteral("Kow"));
+    QString listed;
+    OnModal([&](QWidget* w) {
+        auto* list = qobject_cast<TFormListaPacj*>(w);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->Rows().size(), 1);
+        listed = list->Rows().first().nazwisko;
+        list->SelectRow(0);
+        Click(w, "BWybierz");
+    });
+    Click(m_window.get(), "BPacjentSearch");
+    EXPECT_EQ(listed, QStringLiteral("Kowalski"));
+    EXPECT_NE(m_window->CurrentPatient().idPacjenta, 0);
+    EXPECT_EQ(get<QLineEdit>("EdImie")->text(), QStringLiteral("Jan"));
+    // A second search closed without a choice keeps the patient and the fields.
+    const qint32 chosen = m_window->CurrentPatient().idPacjenta;
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    Click(m_window.get(), "BPacjentSearch");
+    EXPECT_EQ(m_window->CurrentPatient().idPacjenta, chosen);
+    EXPECT_EQ(get<QLineEdit>("EdNazwisko")->text(), QStringLiteral("Kowalski"));
+
+    typeInto("EdLekiDawkowanie", QStringLiteral("2 x 1"));
+    typeInto("EdLekiNazwa", QStringLiteral("Abi"));
+    OnModal([](QWidget* w) {
+        auto* list = qobject_cast<TFormListaLekow*>(w);
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->Rows().isEmpty());
+        list->SelectRow(0);
+        Click(w, "BWybierz");
+    });
+    QTest::keyClick(get<QLineEdit>("EdLekiNazwa"), Qt::Key_F2);
+    EXPECT_EQ(get<QLineEdit>("EdLekiNazwa")->text(), QStringLiteral("Abilify"));
+    EXPECT_TRUE(get<QLineEdit>("EdLekiDawkowanie")->text().isEmpty());
 }
 
 TEST_F(IssuePanelTest, EntitlementAnnotationsAndRealisationDateReachThePreview)
