@@ -27,3 +27,10 @@ QImage LoadLogoPicture()
     FirstMatchingFileName(QDir::currentPath() + QStringLiteral("/logopict.*"), name);
     return name.isEmpty() ? QImage() : QImage(QDir::current().filePath(name));
 }
+
+QImage LoadSignPicture()
+{
+    QString name;
+    FirstMatchingFileName(QDir::currentPath() + QStringLiteral("/drukpict.*"), name);
+    return name.isEmpty() ? QImage() : QImage(QDir::current().filePath(name));
+}

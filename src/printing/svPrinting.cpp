@@ -6,6 +6,7 @@
 #include "shell/svGlobals.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,9 +18,11 @@ int mmFromPixels(int pixels, int dpi)
     return dpi > 0 ? RoundEven((long double)pixels / dpi * 25.4L) : 0;
 }
 
+// The window breathes between pages, but takes no input: the pool and the range cannot
+// change under a running job.
 void processEvents()
 {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 std::unique_ptr<TSVNumGen> makeGenerator(const TPrintingData& d)
@@ -44,6 +47,22 @@ TRectL portraitPaper(TSVPrinter& printer)
     return printer.Orientation() == 1 ? TRectL{0, 0, h, w} : TRectL{0, 0, w, h};
 }
 } // namespace
+
+TRectL PrinterPaperMM(TSVPrinter& printer)
+{
+    const QSize phys = printer.PhysicalSize();
+    return {0, 0, mmFromPixels(phys.width(), printer.DpiX()), mmFromPixels(phys.height(), printer.DpiY())};
+}
+
+TRectL PrinterPrintableMM(TSVPrinter& printer)
+{
+    const QPoint offset = printer.PhysicalOffset();
+    const QSize printable = printer.PrintableSize();
+    const int left = mmFromPixels(offset.x(), printer.DpiX());
+    const int top = mmFromPixels(offset.y(), printer.DpiY());
+    return {left, top, mmFromPixels(printable.width(), printer.DpiX()) + left,
+            mmFromPixels(printable.height(), printer.DpiY()) + top};
+}
 
 int JobOrientation(const TPrintingData& d)
 {
@@ -95,6 +114,8 @@ bool TSVPrinting::configureSheet(TSVDrawSheet& sheet)
     sheet.SetOrientation(m_data.Orientation);
     sheet.HAlign = m_data.HAlign;
     sheet.VAlign = m_data.VAlign;
+    sheet.EqSpaceH = m_data.EqSpaceH;
+    sheet.EqSpaceV = m_data.EqSpaceV;
     sheet.FormKind = m_data.FormKind;
     sheet.DrSwiadcz = m_data.DrSwiadcz;
     sheet.DrRamki = m_data.DrRamki;
@@ -143,7 +164,7 @@ void TSVPrinting::Print()
     // be scaled down to fit the other way.
     m_data.Orientation = JobOrientation(m_data);
     printer.SetOrientation(m_data.Orientation);
-    printer.SetTitle(kProductWord);
+    printer.SetTitle(m_data.Title.isEmpty() ? kProductWord : m_data.Title);
     if (m_data.Mode == 0 && !m_data.PoolFound) {
         m_failed = true;
         return;

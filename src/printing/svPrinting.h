@@ -15,6 +15,7 @@
 struct TPrintingData
 {
     TSVPrinter* Printer = nullptr; // not owned
+    QString Title;                 // the document's title in the printer's queue; empty: the program's name
     int Mode = 0;                  // 0 serial with numbers, 1 serial without, 2 one prescription
     // The pool, as the caller read it from the store. PoolFound false: the pool is gone.
     bool PoolFound = false;
@@ -31,6 +32,8 @@ struct TPrintingData
     int Orientation = 0;
     int HAlign = alCenter;
     int VAlign = alMiddle;
+    bool EqSpaceH = false;         // modes 0 and 1: forms spread evenly across / down the sheet
+    bool EqSpaceV = false;
     int FormKind = 0;
     bool DrSwiadcz = true;
     bool DrRamki = true;
@@ -79,6 +82,11 @@ int JobOrientation(const TPrintingData& d);
 // How many forms one page of a serial job carries (the sheet's MaxNum), with the printer turned
 // as the job turns it. 0 when the printer gives no device values.
 int FormsPerPage(const TPrintingData& d);
+
+// The printer's paper and printable area in whole mm, as the page preview takes them
+// (SetPaperRect, SetPrintableRect), for its current orientation.
+TRectL PrinterPaperMM(TSVPrinter& printer);
+TRectL PrinterPrintableMM(TSVPrinter& printer);
 
 // The page count the page-count dialog proposes: the count text of the serial panel ("120",
 // or "120-5" when 5 of the 120 are blocked), forms per page, and whether numbers are printed.

@@ -12,6 +12,7 @@
 #include "ui/TFormListaLekow.h"
 #include "ui/TFormListaPacj.h"
 #include "ui/TPanelPule.h"
+#include "ui/TPanelWydrukSeryjny.h"
 #include "ui/TPanelWystawienie.h"
 #include "ui_TFormMain.h"
 
@@ -75,6 +76,9 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     ui->PWystawienie->layout()->addWidget(m_issuePanel);
     m_issuePanel->printProgress = [this](int done, int total) { SetPrintProgress(done, total); };
     newPrescription = [](TFormMain& window) { window.m_issuePanel->NewPrescription(); };
+    m_serialPanel = new TPanelWydrukSeryjny(m_settings, ui->PWydrukSeryjny);
+    ui->PWydrukSeryjny->layout()->addWidget(m_serialPanel);
+    m_serialPanel->progress = [this](int done, int total) { SetPrintProgress(done, total); };
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("HintPanel"));
@@ -230,7 +234,7 @@ void TFormMain::createPreviews()
         const char* hint;
     };
     const TDef defs[] = {
-        {ui->GroupPreview, &m_serialPreview, "PreviewSerial", "podgląd rozmieszczenia druków recept na arkuszu papieru"},
+        {m_serialPanel->PreviewBox(), &m_serialPreview, "PreviewSerial", "podgląd rozmieszczenia druków recept na arkuszu papieru"},
         {m_issuePanel->PreviewBox(), &m_issuePreview, "PreviewLeki", "podgląd rozmieszczenia druku recepty na arkuszu papieru"},
     };
     for (const TDef& def : defs) {
@@ -238,6 +242,7 @@ void TFormMain::createPreviews()
         preview->setObjectName(QString::fromLatin1(def.name));
         // The hint goes to the status bar only; the preview shows no tooltip.
         preview->setStatusTip(QString::fromUtf8(def.hint));
+        preview->setAccessibleName(QString::fromUtf8(def.hint));
         // Painted again when its panel is first shown.
         preview->BeginUpdate();
         // An A4 sheet with a printer's usual margins stands until the panel chooses a printer and paper.
@@ -248,6 +253,7 @@ void TFormMain::createPreviews()
         // The box gets its size from the layout later; the preview keeps its place in it.
         def.box->installEventFilter(this);
     }
+    m_serialPanel->SetPreview(m_serialPreview);
     m_serialPreview->Sheet().SetAuto(true);
     m_serialPreview->Sheet().SetLiczbaRecept(-1); // as many as the sheet holds
     m_issuePreview->Sheet().SetLiczbaRecept(1);
@@ -256,14 +262,14 @@ void TFormMain::createPreviews()
 
 void TFormMain::placePreview(QWidget* box)
 {
-    TSVPreview* preview = box == ui->GroupPreview ? m_serialPreview : m_issuePreview;
+    TSVPreview* preview = box == m_serialPanel->PreviewBox() ? m_serialPreview : m_issuePreview;
     if (preview)
         preview->SetPlacement(5, 15, box->height() - 20, box->width() - 10);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && (watched == ui->GroupPreview || watched == m_issuePanel->PreviewBox()))
+    if (event->type() == QEvent::Resize && (watched == m_serialPanel->PreviewBox() || watched == m_issuePanel->PreviewBox()))
         placePreview(static_cast<QWidget*>(watched));
     return QMainWindow::eventFilter(watched, event);
 }
@@ -404,6 +410,7 @@ void TFormMain::ShowSerialPanel(qint64 poolId)
 {
     m_serialPool = poolId;
     switchTo(Panel::Serial);
+    m_serialPanel->ShowPanel(poolId);
     emit serialPanelShown(poolId);
 }
 
@@ -456,14 +463,16 @@ void TFormMain::ControlsToSettings()
 void TFormMain::numberingToControls()
 {
     m_issuePanel->SetNumbering(m_settings.numerowanie);
-    ui->CBWydrSerNumer->setChecked(m_settings.numerowanie);
+    m_serialPanel->NumberBox()->setChecked(m_settings.numerowanie);
 }
 
 void TFormMain::numberingFromControls()
 {
     // The box changed since the last transfer wins; when both changed, the issue panel's.
     const bool issue = m_issuePanel->Numbering();
-    m_settings.numerowanie = issue == m_settings.numerowanie ? ui->CBWydrSerNumer->isChecked() : issue;
+    // The serial box unticked by its panel for want of a pool is no choice of the user's.
+    const bool serial = m_serialPanel->NumberingForced() ? m_settings.numerowanie : m_serialPanel->NumberBox()->isChecked();
+    m_settings.numerowanie = issue == m_settings.numerowanie ? serial : issue;
 }
 
 void TFormMain::previewsFromSettings()
@@ -488,7 +497,10 @@ void TFormMain::issueControlsToSettings()
 {
     m_issuePanel->ToSettings();
 }
-void TFormMain::serialControlsToSettings() {}
+void TFormMain::serialControlsToSettings()
+{
+    m_serialPanel->ToSettings();
+}
 void TFormMain::poolSettingsToControls() {}
 void TFormMain::issueSettingsToControls()
 {

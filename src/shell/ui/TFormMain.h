@@ -18,6 +18,7 @@ class TPrintProgressPanel;
 class TPanelPule;
 class TPanelWystawienie;
 class TPanelUstawienia;
+class TPanelWydrukSeryjny;
 class TSVPreview;
 namespace Ui
 {
@@ -47,6 +48,7 @@ public:
     qint64 SerialPanelPool() const { return m_serialPool; }
     TPanelPule* PoolPanel() const { return m_poolPanel; }
     TPanelWystawienie* IssuePanel() const { return m_issuePanel; }
+    TPanelWydrukSeryjny* SerialPanel() const { return m_serialPanel; }
     void ShowSettingsPanel();
     void ShowContextHelp();
     void SetPrintProgress(int done, int total);
@@ -107,6 +109,7 @@ private:
     TPanelUstawienia* m_settingsPanel = nullptr;
     TPanelPule* m_poolPanel = nullptr;
     TPanelWystawienie* m_issuePanel = nullptr;
+    TPanelWydrukSeryjny* m_serialPanel = nullptr;
     qint64 m_serialPool = -1;
     TSVPreview* m_serialPreview = nullptr;
     TSVPreview* m_issuePreview = nullptr;
