@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
