@@ -112,8 +112,14 @@ TEST_F(SettingsPanelTest, DefaultsButtonResetsOnlyItsControls)
     get<QSpinBox>("spCzcionkaRozmiarStopka")->setValue(9);
     get<QCheckBox>("CBLekiNumerowanie")->setChecked(false);
     get<QCheckBox>("CBWydrSerNumer")->setChecked(false);
+    Ask::queueAnswer(AskAnswer::Yes);
     QTest::mouseClick(get<QPushButton>("btDefaultSettings"), Qt::LeftButton);
-    EXPECT_EQ(boxes.shown().size(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const AskBox box = boxes.shown().first();
+    EXPECT_EQ(box.title, QStringLiteral("Pytanie"));
+    EXPECT_EQ(box.icon, AskIcon::Question);
+    EXPECT_EQ(box.buttons, AskButtons::YesNo);
+    EXPECT_EQ(box.text, QStringLiteral("Przywrócić ustawienia domyślne? Dane lekarza zostaną wyczyszczone."));
     for (const char* doctor : {"EdIdLekarza", "EdProfilDaneId1", "EdProfilDaneId2"})
         EXPECT_TRUE(get<QLineEdit>(doctor)->text().isEmpty()) << doctor;
     EXPECT_EQ(get<QPlainTextEdit>("EdSign")->toPlainText(), QStringLiteral("Dane podmiotu drukującego"));
@@ -124,6 +130,34 @@ TEST_F(SettingsPanelTest, DefaultsButtonResetsOnlyItsControls)
     EXPECT_EQ(get<QLineEdit>("EdIdLekarza")->text(), window->Settings().daneId);
     EXPECT_EQ(get<QLineEdit>("EdSwNazwa1")->text(), QStringLiteral("Przychodnia"));
     EXPECT_EQ(get<QSpinBox>("EdRcWidth")->value(), 101);
+}
+
+TEST_F(SettingsPanelTest, DefaultsButtonAnsweredNoChangesNothing)
+{
+    get<QSpinBox>("EdFrameSize")->setValue(4);
+    get<QLineEdit>("EdIdLekarza")->setText("dr Anna Wiśniewska");
+    get<QLineEdit>("EdProfilDaneId1")->setText("internista");
+    get<QLineEdit>("EdProfilDaneId2")->setText("1234567");
+    get<QLineEdit>("EdRegon")->setText("123456785");
+    get<QPlainTextEdit>("EdSign")->setPlainText("NZOZ");
+    get<QCheckBox>("CBLekiNumerowanie")->setChecked(false);
+    panel->FromControls();
+    const TUstawienia before = window->Settings();
+    Ask::queueAnswer(AskAnswer::No);
+    QTest::mouseClick(get<QPushButton>("btDefaultSettings"), Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(get<QSpinBox>("EdFrameSize")->value(), 4);
+    EXPECT_EQ(get<QLineEdit>("EdIdLekarza")->text(), QStringLiteral("dr Anna Wiśniewska"));
+    EXPECT_EQ(get<QLineEdit>("EdProfilDaneId1")->text(), QStringLiteral("internista"));
+    EXPECT_EQ(get<QLineEdit>("EdProfilDaneId2")->text(), QStringLiteral("1234567"));
+    EXPECT_EQ(get<QLineEdit>("EdRegon")->text(), QStringLiteral("123456785"));
+    EXPECT_EQ(get<QPlainTextEdit>("EdSign")->toPlainText(), QStringLiteral("NZOZ"));
+    EXPECT_FALSE(get<QCheckBox>("CBLekiNumerowanie")->isChecked());
+    // The settings object itself is untouched too, not only the controls.
+    EXPECT_EQ(window->Settings().daneId, before.daneId);
+    EXPECT_EQ(window->Settings().swd_framesize, before.swd_framesize);
+    EXPECT_EQ(window->Settings().druk_Tekst, before.druk_Tekst);
+    EXPECT_EQ(window->Settings().provider.swd_regon, before.provider.swd_regon);
 }
 
 TEST_F(SettingsPanelTest, SignatureTextDisablesThePictureControls)

@@ -191,6 +191,9 @@ void TPanelUstawienia::FromControls()
 
 void TPanelUstawienia::RestoreDefaults()
 {
+    // The doctor's data goes with the defaults and cannot be brought back, so the user confirms first.
+    if (!Ask::question(QStringLiteral("Przywrócić ustawienia domyślne? Dane lekarza zostaną wyczyszczone.")))
+        return;
     m_settings.SetDefaults();
     showResettable();
     ui->EdRegon->setText(m_settings.provider.swd_regon);
