@@ -1,5 +1,6 @@
 // solvira-cli: the program's rules, store and printing for scripts and practice systems.
 #include "cli/Cli.h"
+#include "shell/QtTranslations.h"
 #include "shell/svGlobals.h"
 #include "store/svDB.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(kProductWord);
+    InstallQtTranslations();
 
     QTextStream out(stdout);
     QTextStream err(stderr);
