@@ -1,6 +1,4 @@
 // solvira: the desktop program.
-#include "shell/svGlobals.h"
-#include "ui/AskPresenter.h"
 #include "ui/ProgramMain.h"
 
 #include <QApplication>
@@ -25,8 +23,6 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(kProductWord);
-    QApplication::setApplicationDisplayName(kProductWord);
-    AskPresenter::install();
+    PrepareApplication();
     return RunProgram(app.arguments().mid(1));
 }

@@ -38,17 +38,23 @@ bool enterDataFolder(const QString& folder, QString* error)
 
 QString assetFolder()
 {
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString exeDir = QCoreApplication::applicationDirPath();
-        candidates << exeDir + QStringLiteral("/data") << exeDir + QStringLiteral("/../share/solvira");
-    }
-    candidates << QStringLiteral(SOLVIRA_SOURCE_DATA_DIR);
-    for (const QString& c : candidates) {
+    if (!QCoreApplication::instance())
+        return QStringLiteral(SOLVIRA_SOURCE_DATA_DIR);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    // An installed program takes its data from its own prefix (bin/../share/solvira), wherever
+    // the prefix was moved to; "data" beside the executable serves an unpacked copy.
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/" SOLVIRA_INSTALLED_DATA_DIR));
+    for (const QString& c : {exeDir + QStringLiteral("/data"), installed}) {
         if (QFileInfo(c).isDir())
             return QDir(c).absolutePath();
     }
-    return QStringLiteral(SOLVIRA_SOURCE_DATA_DIR);
+    // Only programs run from the build folder use the source tree's data: an installed copy
+    // must never depend on the machine it was built on.
+    const QString build = QDir(QStringLiteral(SOLVIRA_BUILD_DIR)).canonicalPath();
+    const QString exe = QDir(exeDir).canonicalPath();
+    if (!build.isEmpty() && (exe == build || exe.startsWith(build + QLatin1Char('/'))))
+        return QStringLiteral(SOLVIRA_SOURCE_DATA_DIR);
+    return installed;
 }
 
 QString assetPath(const QString& relative)

@@ -16,8 +16,9 @@ QString dataFolder(const QString& override = QString());
 // Returns false with a Polish message in *error when that is not possible.
 bool enterDataFolder(const QString& folder, QString* error = nullptr);
 
-// The folder that holds the shipped read-only assets: beside the executable ("data"),
-// under the install prefix (share/solvira), or the source tree's data folder.
+// The folder that holds the shipped read-only assets: beside the executable ("data"), under
+// the install prefix (share/solvira), or, for programs run from the build folder, the source
+// tree's data folder.
 QString assetFolder();
 QString assetPath(const QString& relative);
 } // namespace Paths

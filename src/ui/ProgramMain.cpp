@@ -3,14 +3,62 @@
 #include "settings/svUstawienia.h"
 #include "shell/Ask.h"
 #include "shell/Paths.h"
+#include "shell/QtTranslations.h"
 #include "shell/Startup.h"
+#include "shell/svGlobals.h"
 #include "shell/ui/TFormMain.h"
+#include "shell/ui/svShellWidgets.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
+#include "ui/AskPresenter.h"
 #include "ui/StoreWaitNote.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
+#include <QIcon>
+
+namespace
+{
+// Closes the window once its first paint has happened, i.e. once the user would see it.
+class CloseAfterFirstPaint : public QObject
+{
+public:
+    explicit CloseAfterFirstPaint(QWidget* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+} // namespace
+
+void PrepareApplication()
+{
+    QApplication::setApplicationName(kProductWord);
+    QApplication::setApplicationDisplayName(kProductWord);
+    QGuiApplication::setDesktopFileName(QStringLiteral("pl.solvira.Solvira"));
+    InstallQtTranslations();
+    // The same artwork as the installed menu icon, for window managers that take the window's own.
+    QIcon icon;
+    for (const int side : {16, 32, 48, 64})
+        icon.addPixmap(SolviraArtwork(QStringLiteral("recepta"), QSize(side, side)));
+    QApplication::setWindowIcon(icon);
+    AskPresenter::install();
+}
 
 int RunProgram(const QStringList& args)
 {
@@ -36,6 +84,8 @@ int RunProgram(const QStringList& args)
         if (!window.FormCreate(&error)) {
             Ask::error(error);
         } else {
+            if (!qEnvironmentVariableIsEmpty("SOLVIRA_EXIT_AFTER_START"))
+                new CloseAfterFirstPaint(&window);
             window.show();
             code = QApplication::exec();
         }
