@@ -45,7 +45,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (nanoseconds < 0 && event->type() == QEvent::Paint && qobject_cast<TFormMain*>(watched))
+        if (nanoseconds < 0 && event->type() == QEvent::Paint && watched->isWidgetType()
+            && qobject_cast<TFormMain*>(static_cast<QWidget*>(watched)->window()))
             nanoseconds = m_clock.nsecsElapsed();
         return false;
     }

@@ -20,7 +20,8 @@
 
 namespace
 {
-// Closes the window once its first paint has happened, i.e. once the user would see it.
+// Closes the window once its first paint has happened, i.e. once the user would see it. Any
+// widget of the window counts: children that cover it may leave the frame itself nothing to paint.
 class CloseAfterFirstPaint : public QObject
 {
 public:
@@ -28,14 +29,15 @@ public:
         : QObject(window)
         , m_window(window)
     {
-        window->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Paint) {
-            m_window->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == m_window) {
+            qApp->removeEventFilter(this);
             QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
         }
         return false;
