@@ -30,7 +30,7 @@ struct Ran
     QString err;
 };
 
-Ran Run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+Ran RunTool(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
         int timeoutMs = 120000)
 {
     Ran r;
@@ -58,7 +58,7 @@ protected:
     {
         prefix = std::make_unique<QTemporaryDir>();
         // A copy far from the build and source trees, as on a user's machine.
-        const Ran r = Run(QStringLiteral(SOLVIRA_CMAKE),
+        const Ran r = RunTool(QStringLiteral(SOLVIRA_CMAKE),
                           {QStringLiteral("--install"), QStringLiteral(SOLVIRA_BUILD_DIR), QStringLiteral("--prefix"), prefix->path()},
                           QProcessEnvironment::systemEnvironment(), 300000);
         installed = r.exitCode == 0;
@@ -78,7 +78,7 @@ protected:
     }
     static Ran cli(const QStringList& args, const QString& dataFolder)
     {
-        return Run(at(QStringLiteral("bin/solvira-cli")), args, programEnv(dataFolder));
+        return RunTool(at(QStringLiteral("bin/solvira-cli")), args, programEnv(dataFolder));
     }
 
     static inline std::unique_ptr<QTemporaryDir> prefix;
@@ -145,10 +145,10 @@ TEST_F(InstallTest, MenuEntryAndMetainfoPassTheValidatorsAndPointAtTheInstalledF
     const QString metainfo = at(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(kAppId));
     for (const char* tool : {"desktop-file-validate", "appstreamcli"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool << " (tools/install-deps)";
-    const Ran d = Run(QStringLiteral("desktop-file-validate"), {desktop});
+    const Ran d = RunTool(QStringLiteral("desktop-file-validate"), {desktop});
     EXPECT_EQ(d.exitCode, 0) << (d.out + d.err).toStdString();
     EXPECT_FALSE(d.out.contains(QStringLiteral("error")) || d.out.contains(QStringLiteral("warning"))) << d.out.toStdString();
-    const Ran a = Run(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    const Ran a = RunTool(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
     EXPECT_EQ(a.exitCode, 0) << (a.out + a.err).toStdString();
 
     const QString entry = ReadText(desktop);
@@ -171,7 +171,7 @@ TEST_F(InstallTest, ManualPageNamesEveryCommandTheProgramLists)
     TempDataFolder data;
     const Ran help = cli({QStringLiteral("--help")}, data.path());
     ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
-    const Ran man = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), at(QStringLiteral("share/man/man1/solvira-cli.1.gz"))});
+    const Ran man = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), at(QStringLiteral("share/man/man1/solvira-cli.1.gz"))});
     ASSERT_EQ(man.exitCode, 0) << man.err.toStdString();
     QString page = man.out;
     page.replace(QStringLiteral("\\-"), QStringLiteral("-"));
@@ -216,7 +216,7 @@ TEST_F(InstallTest, InstalledCliTakesTheShippedDrugBaseAndDrawsAForm)
                             json.fileName(), QStringLiteral("--out"), pdf},
                            data.path());
     ASSERT_EQ(render.exitCode, 0) << render.err.toStdString();
-    const Ran text = Run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const Ran text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.out.contains(QStringLiteral("Łęcka"))) << text.out.toStdString();
 }
 
@@ -230,7 +230,7 @@ TEST_F(InstallTest, InstalledWindowStartsOffscreenOnAnExistingDataFolderAndClose
     ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
     QProcessEnvironment env = programEnv(data.path());
     env.insert(QStringLiteral("SOLVIRA_EXIT_AFTER_START"), QStringLiteral("1"));
-    const Ran gui = Run(at(QStringLiteral("bin/solvira")), {}, env, 180000);
+    const Ran gui = RunTool(at(QStringLiteral("bin/solvira")), {}, env, 180000);
     ASSERT_EQ(gui.exitCode, 0) << gui.err.toStdString();
     // The window ran its creation (the version marker) and its closing (the settings were stored).
     EXPECT_TRUE(ReadText(data.file(QStringLiteral("solvira.ini"))).contains(QStringLiteral("WERSJA=4.50")));

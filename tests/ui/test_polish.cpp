@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,10 @@ TEST_F(PolishTexts, FileDialogSpeaksPolish)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.show();
     QCoreApplication::processEvents();
+    // With SOLVIRA_SHOTS set the dialog's picture is kept for a look, like the other windows'.
+    const QString shots = qEnvironmentVariable("SOLVIRA_SHOTS");
+    if (!shots.isEmpty() && QDir().mkpath(shots))
+        dialog.grab().save(QDir(shots).filePath(QStringLiteral("QFileDialog-pl.png")));
     const QStringList texts = ShownTexts(&dialog);
     for (const char* polish : {"Szukaj w:", "Nazwa &pliku:", "&Otwórz", "Anuluj"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(polish))) << polish << " not in: " << texts.join(" | ").toStdString();
