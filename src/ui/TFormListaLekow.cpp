@@ -11,7 +11,6 @@
 #include "ui_TFormListaLekow.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace
 {
@@ -39,11 +38,7 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
     m_order.column = dcNazwa;
     m_model = new TRecordModel<TMedicine>(drugColumns(), this);
     ui->LV->setModel(m_model);
-    QList<int> widths;
-    for (const auto& column : m_model->Columns())
-        widths << column.width;
-    SetupRegisterView(ui->LV, widths);
-    ui->LV->installEventFilter(this);
+    SetupRegisterView(ui->LV, m_model->Widths());
     ui->EdSearch->setText(m_filter.Nazwa + QStringLiteral("..."));
     // Disabled, so it takes no focus, but it must stay readable.
     QPalette search = ui->EdSearch->palette();
@@ -72,12 +67,7 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
     // toggled also follows a screen reader's toggle.
     connect(ui->RBLekiLocal, &QRadioButton::toggled, this, &TFormListaLekow::baseSwitched);
     connect(ui->LV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormListaLekow::sortBy);
-    connect(ui->LV, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_mode == TMode::Choose)
-            ui->AWybierz->trigger();
-        else
-            ui->AZmien->trigger();
-    });
+    BindRowActivation(ui->LV, m_mode == TMode::Choose ? ui->AWybierz : ui->AZmien);
     connect(ui->LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormListaLekow::selectionMoved);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFormListaLekow::selectionMoved);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFormListaLekow::selectionMoved);
@@ -116,18 +106,12 @@ const QList<TMedicine>& TFormListaLekow::Rows() const
 
 int TFormListaLekow::CurrentRow() const
 {
-    const QModelIndexList rows = ui->LV->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return SelectedRow(ui->LV);
 }
 
 void TFormListaLekow::SelectRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount()) {
-        ui->LV->clearSelection();
-        return;
-    }
-    ui->LV->selectRow(row);
-    ui->LV->scrollTo(m_model->index(row, 0));
+    SelectViewRow(ui->LV, row);
 }
 
 void TFormListaLekow::baseSwitched()
@@ -155,7 +139,7 @@ void TFormListaLekow::Refill()
     }
     SortDrugs(rows, m_order.column, m_order.ascending);
     m_model->SetRows(std::move(rows));
-    ui->LV->horizontalHeader()->setSortIndicator(m_order.column, m_order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowSortIndicator(ui->LV, m_order);
     if (m_model->rowCount() > 0)
         SelectRow(0);
     selectionMoved();
@@ -173,7 +157,7 @@ void TFormListaLekow::applyOrder(qint32 selectId)
     QList<TMedicine> rows = m_model->Rows();
     SortDrugs(rows, m_order.column, m_order.ascending);
     m_model->SetRows(std::move(rows));
-    ui->LV->horizontalHeader()->setSortIndicator(m_order.column, m_order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowSortIndicator(ui->LV, m_order);
     for (int i = 0; i < m_model->rowCount(); ++i)
         if (selectId != 0 && m_model->Row(i).IdLeku == selectId)
             SelectRow(i);
@@ -281,20 +265,4 @@ void TFormListaLekow::choose()
         return;
     m_chosen = m_model->Row(row);
     accept();
-}
-
-bool TFormListaLekow::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter on the list takes the row here; left to the dialog it would also press the default button.
-    if (watched == ui->LV && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (m_mode == TMode::Choose)
-                ui->AWybierz->trigger();
-            else
-                ui->AZmien->trigger();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

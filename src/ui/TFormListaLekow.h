@@ -46,9 +46,6 @@ public:
     // The ATC code whose tree is shown; empty when none.
     QString AtcShown() const { return m_atcShown; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void baseSwitched();
     void sortBy(int column);

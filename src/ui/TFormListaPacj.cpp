@@ -10,7 +10,6 @@
 #include "ui_TFormListaPacj.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
 namespace
 {
@@ -48,14 +47,10 @@ TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* pare
     m_order.column = pcNazwisko;
     m_model = new TRecordModel<TPacjent>(patientColumns(), this);
     ui->LV->setModel(m_model);
-    QList<int> widths;
-    for (const auto& column : m_model->Columns())
-        widths << column.width;
-    SetupRegisterView(ui->LV, widths);
+    SetupRegisterView(ui->LV, m_model->Widths());
     FitColumnTo(ui->LV, pcPesel, QStringLiteral("00000000000"));
     FitColumnTo(ui->LV, pcDataUr, QStringLiteral("0000-00-00"));
     ui->LV->horizontalHeader()->setStretchLastSection(false);
-    ui->LV->installEventFilter(this);
     resize(960, 380);
 
     BindButton(ui->BNowy, ui->ANowy, true);
@@ -71,12 +66,7 @@ TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* pare
     connect(ui->AZamknij, &QAction::triggered, this, &QDialog::reject);
     connect(ui->BPokazWszystkich, &QPushButton::clicked, this, &TFormListaPacj::showAll);
     connect(ui->LV->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormListaPacj::sortBy);
-    connect(ui->LV, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_mode == TMode::Choose)
-            ui->AWybierz->trigger();
-        else
-            ui->AZmien->trigger();
-    });
+    BindRowActivation(ui->LV, m_mode == TMode::Choose ? ui->AWybierz : ui->AZmien);
     connect(ui->LV->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormListaPacj::updateActions);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TFormListaPacj::updateActions);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &TFormListaPacj::updateActions);
@@ -106,18 +96,12 @@ const QList<TPacjent>& TFormListaPacj::Rows() const
 
 int TFormListaPacj::CurrentRow() const
 {
-    const QModelIndexList rows = ui->LV->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return SelectedRow(ui->LV);
 }
 
 void TFormListaPacj::SelectRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount()) {
-        ui->LV->clearSelection();
-        return;
-    }
-    ui->LV->selectRow(row);
-    ui->LV->scrollTo(m_model->index(row, 0));
+    SelectViewRow(ui->LV, row);
 }
 
 void TFormListaPacj::Refill()
@@ -129,7 +113,7 @@ void TFormListaPacj::Refill()
     }
     SortPatients(rows, m_order.column, m_order.ascending);
     m_model->SetRows(std::move(rows));
-    ui->LV->horizontalHeader()->setSortIndicator(m_order.column, m_order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowSortIndicator(ui->LV, m_order);
     ui->BPokazWszystkich->setVisible(!m_filter.IsEmptyFilter());
     if (m_model->rowCount() > 0)
         SelectRow(0);
@@ -149,7 +133,7 @@ void TFormListaPacj::applyOrder(qint32 selectId)
     QList<TPacjent> rows = m_model->Rows();
     SortPatients(rows, m_order.column, m_order.ascending);
     m_model->SetRows(std::move(rows));
-    ui->LV->horizontalHeader()->setSortIndicator(m_order.column, m_order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ShowSortIndicator(ui->LV, m_order);
     for (int i = 0; i < m_model->rowCount(); ++i)
         if (selectId != 0 && m_model->Row(i).idPacjenta == selectId)
             SelectRow(i);
@@ -223,20 +207,4 @@ void TFormListaPacj::showAll()
 {
     m_filter.Clear();
     Refill();
-}
-
-bool TFormListaPacj::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter on the list takes the row here; left to the dialog it would also press the default button.
-    if (watched == ui->LV && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (m_mode == TMode::Choose)
-                ui->AWybierz->trigger();
-            else
-                ui->AZmien->trigger();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

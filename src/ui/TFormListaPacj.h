@@ -47,9 +47,6 @@ public:
     void SelectRow(int row);
     void Refill();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void sortBy(int column);
     void applyOrder(qint32 selectId);

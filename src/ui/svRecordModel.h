@@ -27,6 +27,13 @@ public:
     }
 
     const QList<TColumn>& Columns() const { return m_columns; }
+    QList<int> Widths() const
+    {
+        QList<int> widths;
+        for (const TColumn& column : m_columns)
+            widths << column.width;
+        return widths;
+    }
     const QList<T>& Rows() const { return m_rows; }
     const T& Row(int row) const { return m_rows.at(row); }
 

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
@@ -67,4 +69,61 @@ void BindHelp(QDialog* dialog, QAbstractButton* button, int topic)
     QObject::connect(button, &QAbstractButton::clicked, dialog, [topic] { ShowHelpTopic(topic); });
     auto* key = new QShortcut(QKeySequence::HelpContents, dialog);
     QObject::connect(key, &QShortcut::activated, dialog, [topic] { ShowHelpTopic(topic); });
+}
+
+int SelectedRow(const QTableView* view)
+{
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SelectViewRow(QTableView* view, int row)
+{
+    if (row < 0 || row >= view->model()->rowCount()) {
+        view->clearSelection();
+        return;
+    }
+    view->selectRow(row);
+    view->scrollTo(view->model()->index(row, 0));
+}
+
+void ShowSortIndicator(QTableView* view, const TSortOrder& order)
+{
+    view->horizontalHeader()->setSortIndicator(order.column, order.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+namespace
+{
+class TEnterTrigger : public QObject
+{
+public:
+    TEnterTrigger(QAction* action, QObject* parent)
+        : QObject(parent)
+        , m_action(action)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (m_action)
+                    m_action->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QAction> m_action;
+};
+} // namespace
+
+void BindRowActivation(QTableView* view, QAction* action)
+{
+    QObject::connect(view, &QAbstractItemView::doubleClicked, action, [action] { action->trigger(); });
+    view->installEventFilter(new TEnterTrigger(action, view));
 }

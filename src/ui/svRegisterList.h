@@ -9,6 +9,7 @@ class QAbstractButton;
 class QAction;
 class QDialog;
 class QTableView;
+struct TSortOrder;
 
 // Report-style, read-only, whole rows, one selection kept visible when the list loses focus;
 // clickable captions with the sort indicator; the context menu shows the view's actions.
@@ -17,6 +18,19 @@ void SetupRegisterView(QTableView* view, const QList<int>& widths);
 
 // Widens a column that would cut the sample text (a PESEL, a date).
 void FitColumnTo(QTableView* view, int column, const QString& sample);
+
+// The selected row of a single-selection list; -1 when none.
+int SelectedRow(const QTableView* view);
+
+// Selects the row and scrolls to it; a row outside the list clears the selection.
+void SelectViewRow(QTableView* view, int row);
+
+// Shows the order's column and direction on the list's header.
+void ShowSortIndicator(QTableView* view, const TSortOrder& order);
+
+// A double click on a row and Enter on the list trigger the action. Enter is taken by the list,
+// so it does not also press the dialog's default button.
+void BindRowActivation(QTableView* view, QAction* action);
 
 // The help button and the dialog's own help key (F1) open the topic.
 void BindHelp(QDialog* dialog, QAbstractButton* button, int topic);
