@@ -41,17 +41,16 @@ bool openWith(QTemporaryDir& dir, const char* fill, benchmark::State& state)
     return true;
 }
 
-void BM_SearchPatientsByThreeLetters(benchmark::State& state)
+// Times one search with its ordering on a store filled by fill; search returns the rows found.
+template <typename Search>
+void timeSearch(benchmark::State& state, const char* fill, Search search)
 {
     QTemporaryDir dir;
-    if (!openWith(dir, kPatients, state))
+    if (!openWith(dir, fill, state))
         return;
     qsizetype found = 0;
     for (auto _ : state) {
-        TPacjent filter;
-        filter.nazwisko = QStringLiteral("kow");
-        QList<TPacjent> rows = ListPatients(&filter);
-        SortPatients(rows, pcNazwisko, true);
+        const auto rows = search();
         found = rows.size();
         benchmark::DoNotOptimize(rows);
     }
@@ -61,24 +60,26 @@ void BM_SearchPatientsByThreeLetters(benchmark::State& state)
     Db::Close();
 }
 
+void BM_SearchPatientsByThreeLetters(benchmark::State& state)
+{
+    timeSearch(state, kPatients, [] {
+        TPacjent filter;
+        filter.nazwisko = QStringLiteral("kow");
+        QList<TPacjent> rows = ListPatients(&filter);
+        SortPatients(rows, pcNazwisko, true);
+        return rows;
+    });
+}
+
 void BM_SearchMainDrugsByThreeLetters(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    if (!openWith(dir, kDrugs, state))
-        return;
-    qsizetype found = 0;
-    for (auto _ : state) {
+    timeSearch(state, kDrugs, [] {
         TMedicine filter;
         filter.Nazwa = QStringLiteral("mak");
         QList<TMedicine> rows = ListMainDrugs(filter);
         SortDrugs(rows, dcNazwa, true);
-        found = rows.size();
-        benchmark::DoNotOptimize(rows);
-    }
-    if (found == 0)
-        state.SkipWithError("nothing found");
-    state.counters["rows"] = double(found);
-    Db::Close();
+        return rows;
+    });
 }
 
 void BM_SortPatientsByAColumn(benchmark::State& state)
