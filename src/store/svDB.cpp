@@ -267,6 +267,20 @@ bool Exec(const QString& sql, const QVariantList& params, QString* error)
     return run(q, sql, params, error);
 }
 
+QString LikeLoose(const QString& text)
+{
+    QString like;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            like += QStringLiteral("\\") + c;
+        else if (c.unicode() >= 0x80)
+            like += QLatin1Char('_');
+        else
+            like += c;
+    }
+    return like;
+}
+
 bool TableExists(const QString& table)
 {
     QSqlQuery q(Connection());

@@ -47,6 +47,10 @@ bool ExecStatements(const QStringList& statements, QString* error = nullptr);
 bool Exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
 // The engine's form of a statement of the original dialect (exposed for tests).
 QStringList Translate(const QString& statement);
+// The text as a LIKE pattern (used with ESCAPE '\\') that accepts at least every text equal to
+// it in any letter case: LIKE ignores the case of ASCII letters only, so any other character
+// stands for any one ("_"). The caller decides exactly on the rows it lets through.
+QString LikeLoose(const QString& text);
 
 bool TableExists(const QString& table);
 // Column names in table order; empty when the table does not exist.

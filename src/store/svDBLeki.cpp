@@ -35,20 +35,10 @@ QString nameKey(const QString& s)
     return UpperPl(s).toUpper();
 }
 
-// A LIKE prefix that accepts at least every name beginning with the text in any letter case
-// (LIKE ignores the case of ASCII letters only; other characters stand for any one).
+// A LIKE prefix that accepts at least every name beginning with the text in any letter case.
 QString likePrefix(const QString& text)
 {
-    QString like;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            like += QStringLiteral("\\") + c;
-        else if (c.unicode() >= 0x80)
-            like += QLatin1Char('_');
-        else
-            like += c;
-    }
-    return like + QStringLiteral("%");
+    return Db::LikeLoose(text) + QStringLiteral("%");
 }
 
 bool deleteFrom(TTable& t, const TMedicine& drug)

@@ -74,15 +74,7 @@ bool addPatternCondition(const QString& column, const QString& pattern, QStringL
     }
     if (rest.isEmpty())
         return true;
-    QString like;
-    for (const QChar c : rest) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            like += QStringLiteral("\\") + c;
-        else if (c.unicode() >= 0x80)
-            like += QLatin1Char('_');
-        else
-            like += c;
-    }
+    const QString like = Db::LikeLoose(rest);
     where << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
     params << (suffix ? QStringLiteral("%") + like : like + QStringLiteral("%"));
     return true;
