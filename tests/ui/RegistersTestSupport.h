@@ -71,22 +71,9 @@ inline QStringList Unnamed(QWidget* root)
     return names;
 }
 
-class RegistersTest : public ::testing::Test
+class RegistersTest : public StoreUiTest
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(Schema::OpenStore(folder.path(), &error)) << error.toStdString();
-        SetUrlOpener([this](const QUrl& url) { opened << url; });
-    }
-    void TearDown() override
-    {
-        StopModalWatchers();
-        SetUrlOpener([](const QUrl&) {});
-        FreeSharedTables();
-        Db::Close();
-    }
     TPacjent AddPatient(const char* imie, const char* nazwisko, const char* kch = "", const char* pesel = "")
     {
         TPacjent p;
@@ -110,9 +97,6 @@ protected:
         AddPatient("Łucja", "Żak", "12 Śląski");
         AddPatient("Piotr", "Lis", "");
     }
-    TempDataFolder folder{true};
-    AskRecorder boxes;
-    QList<QUrl> opened;
 };
 
 template <typename T>

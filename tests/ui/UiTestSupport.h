@@ -1,15 +1,23 @@
 // Helpers for driving modal windows and the main window in the widget tests.
 #pragma once
 
+#include "shell/ui/svShellWidgets.h"
+#include "store/svDB.h"
+#include "store/svSchema.h"
+#include "support/TestSupport.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 // Owner of the pending watchers, so a test can stop the ones that never fired before the next test runs.
 inline QObject& ModalWatchers()
@@ -122,3 +130,25 @@ inline void TabAway(QWidget* w)
     FocusOn(w);
     QTest::keyClick(w, Qt::Key_Tab);
 }
+
+// A data folder with an open store; the help pages a test opens are recorded, not shown.
+class StoreUiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(Schema::OpenStore(folder.path(), &error)) << error.toStdString();
+        SetUrlOpener([this](const QUrl& url) { opened << url; });
+    }
+    void TearDown() override
+    {
+        StopModalWatchers();
+        SetUrlOpener([](const QUrl&) {});
+        FreeSharedTables();
+        Db::Close();
+    }
+    TempDataFolder folder{true};
+    AskRecorder boxes;
+    QList<QUrl> opened;
+};

@@ -29,22 +29,14 @@
 namespace
 {
 // A data folder with an open store; the window of each test is built on it.
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public StoreUiTest
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        ASSERT_TRUE(Schema::OpenStore(folder.path(), &error)) << error.toStdString();
-        SetUrlOpener([this](const QUrl& url) { opened << url; });
-    }
     void TearDown() override
     {
         StopModalWatchers();
         m_window.reset();
-        SetUrlOpener([](const QUrl&) {});
-        FreeSharedTables();
-        Db::Close();
+        StoreUiTest::TearDown();
     }
     // Answers the wizard with a provider name and a branch.
     static void FinishWizard(QWidget* wizard)
@@ -67,9 +59,6 @@ protected:
         m_window->show();
         return QTest::qWaitForWindowExposed(m_window.get());
     }
-    TempDataFolder folder{true};
-    AskRecorder boxes;
-    QList<QUrl> opened;
     std::unique_ptr<TFormMain> m_window;
 };
 
