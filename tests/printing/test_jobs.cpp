@@ -202,22 +202,6 @@ TEST(PrintJobs, FailuresAreFlaggedNotShown)
     EXPECT_TRUE(unnumbered.Printed().isEmpty());
 }
 
-QStringList readPdfBarcodes(const QString& pdf, const QString& folder)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
-                                         QStringLiteral("-png"), pdf, folder + QStringLiteral("/page")});
-    p.waitForFinished(120000);
-    QStringList all;
-    for (const QString& f : QDir(folder).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
-        QStringList page = zbarReadFile(folder + QLatin1Char('/') + f);
-        // zbar reports symbols in no fixed order; the forms of a page are in serial order.
-        std::sort(page.begin(), page.end());
-        all << page;
-    }
-    return all;
-}
-
 TEST(PrintJobs, PdfSerialJobAndSinglePrescriptionReadBack)
 {
     TempDataFolder dir;
@@ -233,7 +217,7 @@ TEST(PrintJobs, PdfSerialJobAndSinglePrescriptionReadBack)
     QStringList expected;
     for (qint64 s : {5, 7, 8, 9, 10, 11})
         expected << QStringLiteral("CODE-128:") + num(s);
-    EXPECT_EQ(readPdfBarcodes(pdf, dir.path()), expected);
+    EXPECT_EQ(zbarReadPdfSorted(pdf), expected);
 
     TempDataFolder dir2;
     const QString pdf2 = dir2.file(QStringLiteral("recepta.pdf"));
@@ -250,7 +234,7 @@ TEST(PrintJobs, PdfSerialJobAndSinglePrescriptionReadBack)
     one.Print();
     ASSERT_FALSE(one.Failed());
     EXPECT_EQ(one.Printed(), QStringList{num(43)});
-    EXPECT_EQ(readPdfBarcodes(pdf2, dir2.path()), QStringList{QStringLiteral("CODE-128:") + num(43)});
+    EXPECT_EQ(zbarReadPdfSorted(pdf2), QStringList{QStringLiteral("CODE-128:") + num(43)});
 }
 TEST(PrintJobs, AutomaticArrangementTurnsThePrinterWithTheSheet)
 {

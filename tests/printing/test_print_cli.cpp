@@ -18,17 +18,7 @@ QString num(qint64 s)
 
 QStringList barcodesOf(const QString& pdf)
 {
-    QTemporaryDir pages;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", "300", "-gray", "-png", pdf, pages.filePath(QStringLiteral("p"))});
-    p.waitForFinished(120000);
-    QStringList all;
-    for (const QString& f : QDir(pages.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name)) {
-        QStringList page = zbarReadFile(pages.filePath(f));
-        std::sort(page.begin(), page.end());
-        all << page;
-    }
-    return all;
+    return zbarReadPdfSorted(pdf);
 }
 
 QStringList code128(std::initializer_list<qint64> serials)

@@ -42,13 +42,9 @@ QList<QImage> pagesOf(const QString& pdf, int dpi)
 // The pool numbers printed as barcodes in the PDF; empty when it is no readable PDF.
 QStringList poolNumbersIn(const QString& pdf)
 {
-    QTemporaryDir folder;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", "150", "-gray", "-png", pdf, folder.filePath(QStringLiteral("p"))});
-    p.waitForFinished(120000);
     QStringList numbers;
-    for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
-        for (const QString& code : zbarReadFile(folder.filePath(f)))
+    for (const QStringList& page : zbarReadPdfPages(pdf, 150))
+        for (const QString& code : page)
             if (code.startsWith(QStringLiteral("CODE-128:") + kStart.left(12)))
                 numbers << code.mid(9);
     return numbers;

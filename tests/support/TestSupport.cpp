@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <chrono>
 
 TempDataFolder::TempDataFolder(bool enter)
@@ -112,6 +113,29 @@ QStringList zbarReadFile(const QString& path)
         if (!line.trimmed().isEmpty())
             found << line.trimmed();
     return found;
+}
+
+QList<QStringList> zbarReadPdfPages(const QString& pdf, int dpi)
+{
+    QTemporaryDir folder;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                         pdf, folder.filePath(QStringLiteral("p"))});
+    p.waitForFinished(120000);
+    QList<QStringList> pages;
+    for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
+        pages << zbarReadFile(folder.filePath(f));
+    return pages;
+}
+
+QStringList zbarReadPdfSorted(const QString& pdf)
+{
+    QStringList all;
+    for (QStringList page : zbarReadPdfPages(pdf, 300)) {
+        std::sort(page.begin(), page.end());
+        all << page;
+    }
+    return all;
 }
 
 QStringList zbarRead(const QImage& image)
