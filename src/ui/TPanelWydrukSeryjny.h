@@ -57,6 +57,9 @@ public:
     void ControlsFromPreview();
     void EnableLayoutControls();
     void EnablePoolControls();
+    // After a pool changed in the store: lists the pools again with this one chosen, and its
+    // range, count and page geometry.
+    void RefillWithPool(qint64 poolId);
     struct TAlignment
     {
         int Code = 1;

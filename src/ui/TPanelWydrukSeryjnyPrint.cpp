@@ -45,10 +45,14 @@ void TPanelWydrukSeryjny::poolProperties()
         else
             Ask::error(StoreFailureText(QStringLiteral("Nie można zapisać stanu puli"), error));
     }
-    if (!changed)
-        return;
+    if (changed)
+        RefillWithPool(pool->Id);
+}
+
+void TPanelWydrukSeryjny::RefillWithPool(qint64 poolId)
+{
     TPreviewBatch batch(m_preview);
-    const int index = FillPoolList(pool->Id);
+    const int index = FillPoolList(poolId);
     {
         TQuiet quiet(m_quiet);
         ui->CBDrPula->setCurrentIndex(index);
@@ -116,18 +120,8 @@ void TPanelWydrukSeryjny::Print()
     if (!m_printer->PrepareOutput(this))
         return;
     auto refill = [&] {
-        if (!numbered)
-            return;
-        TPreviewBatch batch(m_preview);
-        const int index = FillPoolList(pool->Id);
-        {
-            TQuiet quiet(m_quiet);
-            ui->CBDrPula->setCurrentIndex(index);
-        }
-        FillRangeLists();
-        EnablePoolControls();
-        UpdatePageGeometry();
-        ControlsFromPreview();
+        if (numbered)
+            RefillWithPool(pool->Id);
     };
     if (!order.Take(&why)) {
         showAnswer(why);
