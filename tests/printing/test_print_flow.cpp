@@ -26,19 +26,6 @@ QString num(qint64 s)
     return NumberWithSerial(kStart, s);
 }
 
-// The PDF's pages as grey pictures.
-QList<QImage> pagesOf(const QString& pdf, int dpi)
-{
-    QTemporaryDir folder;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-gray", "-png", pdf, folder.filePath(QStringLiteral("p"))});
-    p.waitForFinished(120000);
-    QList<QImage> pages;
-    for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
-        pages << QImage(folder.filePath(f));
-    return pages;
-}
-
 // The pool numbers printed as barcodes in the PDF; empty when it is no readable PDF.
 QStringList poolNumbersIn(const QString& pdf)
 {
@@ -202,7 +189,7 @@ TEST(PrintFlow, AutomaticArrangementPrintsThreeFullSizeFormsOnALandscapeA4)
     const CliRun r = runCli({"print-serial", "--pool", "1", "--pages", "1", "--paper", "A4", "--pdf", pdf}, d);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     EXPECT_EQ(r.value("numbers"), QStringLiteral("3"));
-    const QList<QImage> pages = pagesOf(pdf, 100);
+    const QList<QImage> pages = PdfPages(pdf, 100);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_GT(pages.first().width(), pages.first().height()); // landscape
     EXPECT_EQ(poolNumbersIn(pdf), (QStringList{num(1), num(2), num(3)}));
@@ -216,7 +203,7 @@ TEST(PrintFlow, AutomaticArrangementPrintsThreeFullSizeFormsOnALandscapeA4)
     const QStringList byHand{"print-serial", "--pool", "1", "--pages", "1", "--per-page", "3", "--landscape",
                              "--paper", "A4", "--pdf", manual};
     ASSERT_EQ(runCli(byHand, d).exitCode, 0);
-    const QSizeF turned = inkExtentMM(pagesOf(manual, 100).value(0), 100);
+    const QSizeF turned = inkExtentMM(PdfPages(manual, 100).value(0), 100);
     EXPECT_NEAR(ink.width(), turned.width(), 0.6);
     EXPECT_NEAR(ink.height(), turned.height(), 0.6);
     // Nothing was confirmed: the numbers went back to the pool.

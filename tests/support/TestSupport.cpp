@@ -115,16 +115,37 @@ QStringList zbarReadFile(const QString& path)
     return found;
 }
 
-QList<QStringList> zbarReadPdfPages(const QString& pdf, int dpi)
+namespace
 {
-    QTemporaryDir folder;
+// Renders the pages into folder as p-1.png, p-2.png ...; the files in page order.
+QStringList renderPdfPages(const QString& pdf, int dpi, const QTemporaryDir& folder)
+{
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
                                          pdf, folder.filePath(QStringLiteral("p"))});
     p.waitForFinished(120000);
-    QList<QStringList> pages;
+    QStringList files;
     for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
-        pages << zbarReadFile(folder.filePath(f));
+        files << folder.filePath(f);
+    return files;
+}
+} // namespace
+
+QList<QImage> PdfPages(const QString& pdf, int dpi)
+{
+    QTemporaryDir folder;
+    QList<QImage> pages;
+    for (const QString& f : renderPdfPages(pdf, dpi, folder))
+        pages << QImage(f);
+    return pages;
+}
+
+QList<QStringList> zbarReadPdfPages(const QString& pdf, int dpi)
+{
+    QTemporaryDir folder;
+    QList<QStringList> pages;
+    for (const QString& f : renderPdfPages(pdf, dpi, folder))
+        pages << zbarReadFile(f);
     return pages;
 }
 

@@ -100,7 +100,9 @@ QList<CliRun> runCliTogether(const QList<QStringList>& argsEach, const QString& 
 class QImage;
 QStringList zbarRead(const QImage& image);
 QStringList zbarReadFile(const QString& path);
-// The barcodes of each page of the PDF, rendered grey at dpi with pdftoppm (poppler-utils).
+// The PDF's pages rendered grey at dpi with pdftoppm (poppler-utils); empty for no readable PDF.
+QList<QImage> PdfPages(const QString& pdf, int dpi);
+// The barcodes of each page of the PDF, rendered as PdfPages does.
 QList<QStringList> zbarReadPdfPages(const QString& pdf, int dpi);
 // The barcodes of the PDF at 300 dpi, page after page; zbar reports a page's symbols in no
 // fixed order, so each page's are sorted (the forms of a page are in serial order).

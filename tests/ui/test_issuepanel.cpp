@@ -57,13 +57,9 @@ QString num(qint64 serial)
 // Every barcode of the PDF's pages, as zbarimg reads them at 150 dpi ("CODE-128:...").
 QStringList barcodesOf(const QString& pdf)
 {
-    QTemporaryDir folder;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", "150", "-gray", "-png", pdf, folder.filePath(QStringLiteral("p"))});
-    p.waitForFinished(120000);
     QStringList codes;
-    for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
-        codes << zbarReadFile(folder.filePath(f));
+    for (const QStringList& page : zbarReadPdfPages(pdf, 150))
+        codes << page;
     return codes;
 }
 

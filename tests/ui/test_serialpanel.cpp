@@ -47,25 +47,12 @@ QString num(qint64 serial)
     return NumberWithSerial(k20, serial);
 }
 
-// The PDF's pages as grey pictures.
-QList<QImage> pagesOf(const QString& pdf, int dpi)
-{
-    QTemporaryDir folder;
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-gray", "-png", pdf, folder.filePath(QStringLiteral("p"))});
-    p.waitForFinished(120000);
-    QList<QImage> pages;
-    for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
-        pages << QImage(folder.filePath(f));
-    return pages;
-}
-
 // The pool numbers the PDF carries as barcodes, page by page; in order within a page whichever
 // way the queue turned it.
 QStringList numbersIn(const QString& pdf)
 {
     QStringList numbers;
-    for (const QImage& page : pagesOf(pdf, 150)) {
+    for (const QImage& page : PdfPages(pdf, 150)) {
         QStringList onPage;
         for (const QString& code : zbarRead(page))
             if (code.startsWith(QStringLiteral("CODE-128:") + k20.left(12)))
@@ -350,7 +337,7 @@ TEST_F(SerialPanelTest, WithoutNumbersOnePageIsProposedAndNothingIsRecorded)
     EXPECT_EQ(seen.proposed, 1);
     EXPECT_FALSE(seen.readOnly);
     EXPECT_EQ(FilePicker::asked(), QStringList{QStringLiteral("Zapisz wydruk jako PDF")});
-    EXPECT_EQ(pagesOf(pdf, 30).size(), 2);
+    EXPECT_EQ(PdfPages(pdf, 30).size(), 2);
     EXPECT_TRUE(numbersIn(pdf).isEmpty());
     EXPECT_TRUE(questions().isEmpty());
     EXPECT_TRUE(stored(pool).LastPrinted.trimmed().isEmpty());
@@ -523,7 +510,7 @@ TEST_F(SerialPanelTest, EveryControlHasAnAccessibleName)
 void expectSeries(const QString& pdf)
 {
     EXPECT_EQ(numbersIn(pdf), (QStringList{num(7771), num(7772), num(7773), num(7776), num(7777), num(7778), num(7779)}));
-    const QList<QImage> pages = pagesOf(pdf, 100);
+    const QList<QImage> pages = PdfPages(pdf, 100);
     ASSERT_EQ(pages.size(), 3);
     // Three 99 × 210 mm forms side by side nearly fill a landscape sheet (a queue may hand the
     // landscape page over turned onto portrait paper).
@@ -546,7 +533,7 @@ TEST_F(SerialPanelTest, ASeriesPrintedToAPdfFile)
     Ask::queueAnswer(AskAnswer::Yes);
     EXPECT_EQ(print().proposed, 3);
     expectSeries(pdf);
-    const QImage first = pagesOf(pdf, 30).value(0);
+    const QImage first = PdfPages(pdf, 30).value(0);
     EXPECT_GT(first.width(), first.height()); // landscape
     EXPECT_EQ(stored(pool).LastPrinted, num(7779));
 }
