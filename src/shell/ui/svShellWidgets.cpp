@@ -3,6 +3,8 @@
 #include "shell/Paths.h"
 #include "shell/svGlobals.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +20,42 @@ std::function<void(const QUrl&)>& urlOpener()
 {
     static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     return opener;
+}
+// A link label for assistive technology: the link role, a name, and the press action that follows it.
+class TLinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit TLinkLabelAccessible(TLinkLabel* label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* label = static_cast<const TLinkLabel*>(widget());
+        if (t != QAccessible::Name || !label->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        // A picture link has no text; its tooltip says where it leads.
+        return label->text().isEmpty() ? label->toolTip() : label->text();
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            static_cast<TLinkLabel*>(widget())->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* linkLabelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TLinkLabel"))
+        if (auto* label = qobject_cast<TLinkLabel*>(object))
+            return new TLinkLabelAccessible(label);
+    return nullptr;
 }
 } // namespace
 
@@ -49,6 +87,9 @@ TFormSplash::TFormSplash(QWidget* owner)
 {
     setObjectName(QStringLiteral("FormSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(ProgramTitle());
+    // Takes the keys while it is up, so a key closes it.
+    setFocusPolicy(Qt::StrongFocus);
     setFixedSize(639, 256);
     m_title = new QLabel(ProgramTitle(), this);
     m_title->setObjectName(QStringLiteral("LabelTitle"));
@@ -76,6 +117,12 @@ void TFormSplash::mousePressEvent(QMouseEvent*)
     close();
 }
 
+void TFormSplash::keyPressEvent(QKeyEvent*)
+{
+    // Any key sends the splash away as a click does, Esc first of all.
+    close();
+}
+
 void TFormSplash::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -85,11 +132,21 @@ void TFormSplash::paintEvent(QPaintEvent*)
 TLinkLabel::TLinkLabel(QWidget* parent)
     : QLabel(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(linkLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Link));
     setPalette(pal);
+}
+
+void TLinkLabel::click()
+{
+    emit clicked();
 }
 
 void TLinkLabel::setHovered(bool inside)
@@ -123,7 +180,7 @@ void TLinkLabel::keyPressEvent(QKeyEvent* event)
 {
     // A link reached with Tab opens with Enter or the space bar, as a button would.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit clicked();
+        click();
         return;
     }
     QLabel::keyPressEvent(event);
@@ -134,13 +191,24 @@ TPrintProgressPanel::TPrintProgressPanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("PrintProgress"));
     setFixedWidth(80);
+    setAccessibleName(QStringLiteral("postęp drukowania"));
+    setAccessibleDescription(description());
 }
 
 void TPrintProgressPanel::setProgress(int done, int total)
 {
     m_done = done;
     m_total = total;
+    // Read out by screen readers, which cannot see the painted figures.
+    setAccessibleDescription(description());
     update();
+}
+
+QString TPrintProgressPanel::description() const
+{
+    if (m_total == 0)
+        return QStringLiteral("brak wydruku");
+    return QStringLiteral("Drukowanie: strona %1 z %2").arg(m_done).arg(m_total);
 }
 
 QString TPrintProgressPanel::text() const

@@ -19,6 +19,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -26,11 +27,14 @@ private:
 };
 
 // A label that behaves as a link: hand cursor, underlined while the mouse is over it, clicked on release.
+// Screen readers see it as a link named by its text (or, for a picture, its tooltip) that can be pressed.
 class TLinkLabel : public QLabel
 {
     Q_OBJECT
 public:
     explicit TLinkLabel(QWidget* parent = nullptr);
+    // Follows the link as a click does (keys, the accessible press action).
+    void click();
 
 signals:
     void hovered(bool inside);
@@ -46,6 +50,7 @@ private:
     void setHovered(bool inside);
 };
 
+// The status bar's print progress; its accessible description says how far the printout is.
 class TPrintProgressPanel : public QWidget
 {
     Q_OBJECT
@@ -55,6 +60,8 @@ public:
     int done() const { return m_done; }
     int total() const { return m_total; }
     QString text() const;
+    // The progress in words: "Drukowanie: strona 3 z 12", or "brak wydruku".
+    QString description() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
