@@ -144,6 +144,19 @@ void TFormMain::buildActions()
     for (int i = 0; i < 4; ++i) {
         actions[i]->setCheckable(true);
         group->addAction(actions[i]);
+        // A screen reader's toggle ticks the button (and its action) without triggering the
+        // action. Once the events of the change are through, a tick that disagrees with the panel
+        // shown is acted on as a click would be; after a click or a switch they agree already.
+        // Ticking one button unticks the others: only the ticked one, or the panel's own button
+        // unticked with none ticked, counts.
+        const Panel panel = Panel(i + 1);
+        connect(defs[i].button, &QToolButton::toggled, this, [this, group, action = actions[i], panel](bool on) {
+            QMetaObject::invokeMethod(this, [this, group, action, panel, on] {
+                const bool shown = m_panel == panel;
+                if (on ? action->isChecked() && !shown : !group->checkedAction() && shown)
+                    action->trigger();
+            }, Qt::QueuedConnection);
+        });
     }
     connect(actions[0], &QAction::triggered, this, &TFormMain::ShowPoolPanel);
     connect(actions[1], &QAction::triggered, this, &TFormMain::ShowIssuePanel);
