@@ -4,6 +4,7 @@
 #include "ui_TFormControlSum.h"
 
 #include <QFontDatabase>
+#include <QScopedValueRollback>
 
 TFormControlSum::TFormControlSum(QWidget* parent)
     : QDialog(parent)
@@ -14,9 +15,11 @@ TFormControlSum::TFormControlSum(QWidget* parent)
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->setFont(fixed);
-    connect(ui->EditLiczba, &QLineEdit::textEdited, this, &TFormControlSum::updateForm);
-    connect(ui->RadioButton2012, &QRadioButton::clicked, this, &TFormControlSum::updateForm);
-    connect(ui->RadioButton2007, &QRadioButton::clicked, this, &TFormControlSum::updateForm);
+    // Any change counts, also a text set or a rule toggled by a screen reader, which emit no
+    // textEdited or clicked.
+    connect(ui->EditLiczba, &QLineEdit::textChanged, this, &TFormControlSum::updateForm);
+    connect(ui->RadioButton2012, &QRadioButton::toggled, this, &TFormControlSum::updateForm);
+    connect(ui->RadioButton2007, &QRadioButton::toggled, this, &TFormControlSum::updateForm);
     // The only button closes; Esc does the same, Enter leaves the dialog open for the next number.
     connect(ui->BOk, &QPushButton::clicked, this, &QDialog::reject);
     updateForm();
@@ -29,7 +32,7 @@ void TFormControlSum::SetNumber(const QString& text)
     // The edit's length limit would cut a longer text silently; the calculator must see it to say so.
     ui->EditLiczba->setMaxLength(32767);
     ui->EditLiczba->setText(text);
-    updateForm();
+    updateForm(); // an unchanged text emits no textChanged
 }
 
 QString TFormControlSum::NumberWithCheckDigit() const
@@ -39,6 +42,10 @@ QString TFormControlSum::NumberWithCheckDigit() const
 
 void TFormControlSum::updateForm()
 {
+    // Cleaning the typed text below changes it again; that change is this one's own.
+    if (m_updating)
+        return;
+    const QScopedValueRollback<bool> guard(m_updating, true);
     const TCheckDigitResult r = CalculateCheckDigit(ui->EditLiczba->text(), ui->RadioButton2012->isChecked());
     if (r.digits != ui->EditLiczba->text()) {
         ui->EditLiczba->setText(r.digits);

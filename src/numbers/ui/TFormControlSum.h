@@ -24,4 +24,5 @@ public:
 
 private:
     std::unique_ptr<Ui::TFormControlSum> ui;
+    bool m_updating = false;
 };
