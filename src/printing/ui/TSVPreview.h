@@ -31,11 +31,19 @@ public:
     void SetDrSwiadcz(bool on);
     void SetDrSymbKCh(bool on);
 
+    // What the preview shows, in words for screen readers ("Arkusz A4 pionowo, 2 × 2 druki, 4 na
+    // stronie"); its accessible description, read from the sheet as it stands.
+    QString Description() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Tells assistive technology when the description changed since it was last told.
+    void announceDescription();
+
     TSVDrawSheet m_sheet;
     bool m_painting = true;
+    QString m_announced;
 };
