@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -96,6 +97,10 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
     search->setToolTip(QStringLiteral("lista leków (F2)"));
     search->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     ui->EdLekiNazwa->addAction(search, QLineEdit::TrailingPosition);
+    // The edit's button shows only the icon; a screen reader names it after the list it opens.
+    for (QObject* shown : search->associatedObjects())
+        if (auto* button = qobject_cast<QToolButton*>(shown))
+            button->setAccessibleName(QStringLiteral("lista leków"));
     connect(search, &QAction::triggered, this, &TPanelWystawienie::SearchDrug);
     connect(new QShortcut(QKeySequence(Qt::Key_F2), ui->EdLekiNazwa, nullptr, nullptr, Qt::WidgetShortcut), &QShortcut::activated,
             this, &TPanelWystawienie::SearchDrug);

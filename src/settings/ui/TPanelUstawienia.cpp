@@ -52,6 +52,7 @@ TPanelUstawienia::TPanelUstawienia(TUstawienia& settings, QWidget* parent)
             scalable << family;
     for (int i = 0; i < 10; ++i)
         slot(i).face->addItems(scalable);
+    nameFontSlots();
     QStringList families;
     for (const QString& family : QFontDatabase::families())
         if (family.size() <= faceLength)
@@ -81,6 +82,22 @@ TPanelUstawienia::TSlot TPanelUstawienia::slot(int index) const
     return {findChild<QSpinBox*>(QStringLiteral("spCzcionkaRozmiar") + stem),
             findChild<QComboBox*>(QStringLiteral("CBUstawFont") + stem),
             findChild<QCheckBox*>(QStringLiteral("CBUstawBold") + stem)};
+}
+
+void TPanelUstawienia::nameFontSlots()
+{
+    // Only the size has the row's caption as its label; the face and the bold box of the row
+    // are named after it, so a screen reader tells the rows apart.
+    for (int i = 0; i < 10; ++i) {
+        const TSlot s = slot(i);
+        for (const QLabel* label : findChildren<QLabel*>()) {
+            if (label->buddy() != s.size)
+                continue;
+            const QString caption = label->text().remove(QLatin1Char('&'));
+            s.face->setAccessibleName(QStringLiteral("krój czcionki: ") + caption);
+            s.bold->setAccessibleName(QStringLiteral("pogrubienie: ") + caption);
+        }
+    }
 }
 
 void TPanelUstawienia::PatternChanged()

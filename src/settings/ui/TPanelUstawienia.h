@@ -39,6 +39,8 @@ private:
     TSlot slot(int index) const;
     void showPicture(const QString& stem);
     void updateSignatureControls();
+    // Names the face list and the bold box of each font row after the row's caption.
+    void nameFontSlots();
     std::unique_ptr<Ui::TPanelUstawienia> ui;
     TUstawienia& m_settings;
 };
