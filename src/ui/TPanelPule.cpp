@@ -31,7 +31,7 @@ TPanelPule::TPanelPule(QWidget* parent)
     m_properties = makeAction("APulaWlasciwosci", QStringLiteral("&Właściwosci"), QStringLiteral("właściwości puli"));
     m_delete = makeAction("APulaUsun", QStringLiteral("&Usuń"), QStringLiteral("usuń pulę"));
     m_block = makeAction("APulaZablokuj", QStringLiteral("&Zablokuj numery"), QStringLiteral("zablokuj zakres numerów puli"));
-    m_serial = makeAction("APulaWydruk", QStringLiteral("Wydruk &seryjny"), QStringLiteral("wydruk seryjny recept z tej puli"));
+    m_serial = makeAction("APulaWydruk", QStringLiteral("Wydruk s&eryjny"), QStringLiteral("wydruk seryjny recept z tej puli"));
     BindButton(ui->BPulaWlasciwosci, m_properties);
     BindButton(ui->BPulaUsun, m_delete);
     BindButton(ui->BPulaZablokuj, m_block);
