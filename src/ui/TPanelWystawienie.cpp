@@ -37,6 +37,8 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
 {
     ui->setupUi(this);
     ui->ScrollWystawienie->setAccessibleName(QStringLiteral("Wystawienie recepty"));
+    // Room for a 22-digit number from the start, so the page does not widen when a pool is chosen.
+    ui->LabelLekiNumer->setMinimumWidth(ui->LabelLekiNumer->fontMetrics().horizontalAdvance(QString(22, QLatin1Char('0'))) + 4);
     // The registers take the filter by value and hand the choice back: the current patient is
     // never the register's working copy.
     choosePatient = [this](const TPacjent& filter) {

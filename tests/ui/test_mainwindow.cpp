@@ -19,7 +19,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QUrl>
@@ -297,6 +300,41 @@ TEST_F(MainWindowTest, StartPageLinksHoverAndSwitch)
     QTest::mouseClick(window.findChild<QLabel*>("ImageBanner"), Qt::LeftButton);
     ASSERT_FALSE(opened.isEmpty());
     EXPECT_EQ(opened.last().scheme(), QStringLiteral("https"));
+}
+
+// Qt's controls are larger than the panels' design size: showing a panel or tab widens the
+// window instead of hiding its buttons behind a horizontal scroll bar.
+TEST_F(MainWindowTest, PanelsAndTabsShowTheirControlsWithoutHorizontalScrolling)
+{
+    ASSERT_TRUE(OpenWindow());
+    TFormMain& window = *m_window;
+    if (window.Splash())
+        window.Splash()->close();
+    struct TCase
+    {
+        const char* button;
+        const char* area;
+        const char* tab;
+    };
+    const TCase cases[] = {
+        {"LOB2", "ScrollWystawienie", "TabLeki"},
+        {"LOB2", "ScrollWystawienie", "TabWydrukRecepty"},
+        {"LOB3", "ScrollWydruk", nullptr},
+    };
+    for (const TCase& c : cases) {
+        window.findChild<QToolButton*>(c.button)->click();
+        if (c.tab) {
+            auto* tabs = window.findChild<QTabWidget*>("TabsWystawienie");
+            tabs->setCurrentWidget(window.findChild<QWidget*>(c.tab));
+        }
+        QTest::qWait(20);
+        auto* area = window.findChild<QScrollArea*>(c.area);
+        ASSERT_TRUE(area) << c.area;
+        ASSERT_TRUE(area->isVisible()) << c.area;
+        EXPECT_TRUE(QTest::qWaitFor([area] { return !area->horizontalScrollBar()->isVisible(); }, 2000))
+            << c.area << " " << (c.tab ? c.tab : "");
+        EXPECT_GE(area->maximumViewportSize().width(), area->widget()->minimumSizeHint().width()) << c.area;
+    }
 }
 
 TEST_F(MainWindowTest, PrintProgressAndBannerReload)

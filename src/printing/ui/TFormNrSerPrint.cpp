@@ -6,11 +6,15 @@
 #include <QPalette>
 #include <QPushButton>
 
+#include <algorithm>
+
 TFormNrSerPrint::TFormNrSerPrint(QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFormNrSerPrint>())
 {
     m_ui->setupUi(this);
+    // A window manager elides a caption wider than the dialog's few controls.
+    setMinimumWidth(std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 140));
     connect(m_ui->BDalej, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->PicBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->EdLiczbaStron, &QSpinBox::valueChanged, this,

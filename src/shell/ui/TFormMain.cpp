@@ -8,6 +8,7 @@
 #include "shell/Paths.h"
 #include "shell/svGlobals.h"
 #include "shell/ui/TFormAbout.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/svShellWidgets.h"
 #include "ui/TFormListaLekow.h"
 #include "ui/TFormListaPacj.h"
@@ -29,6 +30,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 
@@ -81,6 +83,10 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     m_serialPanel = new TPanelWydrukSeryjny(m_settings, ui->PWydrukSeryjny);
     ui->PWydrukSeryjny->layout()->addWidget(m_serialPanel);
     m_serialPanel->progress = [this](int done, int total) { SetPrintProgress(done, total); };
+    // The panels were drawn for a smaller toolkit font: the window grows, within the screen, when a
+    // panel or one of its tabs would otherwise hide controls behind scroll bars.
+    for (QTabWidget* tabs : ui->Panels->findChildren<QTabWidget*>())
+        connect(tabs, &QTabWidget::currentChanged, this, &TFormMain::growForPanel, Qt::QueuedConnection);
 
     m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("HintPanel"));
@@ -407,6 +413,12 @@ void TFormMain::switchTo(Panel panel)
     QWidget* pages[] = {ui->PAbout, ui->PPulaNumerow, ui->PWystawienie, ui->PWydrukSeryjny, ui->PUstawienia};
     m_panel = panel;
     ui->Panels->setCurrentWidget(pages[int(panel)]);
+    QTimer::singleShot(0, this, &TFormMain::growForPanel);
+}
+
+void TFormMain::growForPanel()
+{
+    GrowToShowWhole(ui->Panels->currentWidget());
 }
 
 void TFormMain::ShowStartPage() { switchTo(Panel::Start); }

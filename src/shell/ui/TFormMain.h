@@ -79,6 +79,8 @@ protected:
 
 private:
     enum class Panel { Start, Pools, Issue, Serial, Settings };
+    void fitToPanels();
+    void growForPanel();
     void buildActions();
     void connectStartPage();
     void fillConstantLists();
