@@ -197,9 +197,10 @@ TEST(PrintCli, SerialJobThroughARealCupsQueue)
     for (const QString& folder : {QDir::homePath() + QStringLiteral("/PDF")})
         for (const QString& f : QDir(folder).entryList({QStringLiteral("*Solvira*.pdf")}, QDir::Files))
             QFile::remove(folder + QLatin1Char('/') + f);
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
     const CliRun r = runCli({"print-serial", "--pool", "1", "--pages", "2", "--per-page", "2", "--paper", "A4", "--printer", queue}, d);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira"));
+    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira"), 60000, started);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     EXPECT_EQ(barcodesOf(pdf), code128({1, 2, 3, 4}));
     QFile::remove(pdf);

@@ -60,7 +60,7 @@ QString EnsureCupsPdfQueue(QString* why)
     return queue;
 }
 
-QString WaitForCupsPdf(const QString& marker, int timeoutMs)
+QString WaitForCupsPdf(const QString& marker, int timeoutMs, const QDateTime& since)
 {
     const QStringList folders{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"),
                               QStringLiteral("/var/spool/cups-pdf/root")};
@@ -70,6 +70,8 @@ QString WaitForCupsPdf(const QString& marker, int timeoutMs)
         for (const QString& f : folders) {
             for (const QFileInfo& i : QDir(f).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time)) {
                 // cups-pdf writes the file in place: wait until it is complete.
+                if (since.isValid() && i.lastModified() < since)
+                    continue;
                 if (i.fileName().contains(marker) && i.size() > 0) {
                     QThread::msleep(500);
                     if (QFileInfo(i.absoluteFilePath()).size() == i.size())

@@ -584,9 +584,12 @@ TEST_F(IssuePanelTest, PrintsThroughARealCupsQueue)
     panel->PrinterChoice()->PickPrinter(index);
     Ask::queueAnswer(AskAnswer::Yes);
     Ask::queueAnswer(AskAnswer::Yes);
+    // The file system keeps whole seconds at worst.
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
     Click(m_window.get(), "BLekiDrukuj");
     EXPECT_TRUE(FilePicker::asked().isEmpty()); // a system queue asks for no file
-    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira"));
+    // The single prescription's job is titled "Solvira" alone; a serial printout's title goes on.
+    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira-job"), 60000, started);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     const QStringList codes = barcodesOf(pdf);
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + num(1))) << codes.join(' ').toStdString();

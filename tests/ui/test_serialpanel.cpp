@@ -561,8 +561,7 @@ TEST_F(SerialPanelTest, ASeriesPrintedToARealCupsQueue)
     EXPECT_EQ(print().proposed, 3);
     EXPECT_TRUE(FilePicker::asked().isEmpty());
     ASSERT_EQ(questions().size(), 1) << (boxes.shown().isEmpty() ? std::string() : boxes.shown().last().text.toStdString());
-    const QString pdf = WaitForCupsPdf(marker);
-    EXPECT_GE(QFileInfo(pdf).lastModified(), started);
+    const QString pdf = WaitForCupsPdf(marker, 60000, started);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     expectSeries(pdf);
     QFile::remove(pdf);
