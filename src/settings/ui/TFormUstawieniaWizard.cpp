@@ -5,6 +5,8 @@
 #include "shell/ui/TFormMain.h"
 #include "ui_TFormUstawieniaWizard.h"
 
+#include <QWindow>
+
 TFormUstawieniaWizard::TFormUstawieniaWizard(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , ui(std::make_unique<Ui::TFormUstawieniaWizard>())
@@ -43,6 +45,17 @@ void TFormUstawieniaWizard::go(int index)
         forward[i]->setDefault(i == index);
     QWidget* first[] = {ui->BtnNastepna1, ui->EdNazwa1, ui->CBNFZ};
     first[index]->setFocus();
+}
+
+bool TFormUstawieniaWizard::event(QEvent* event)
+{
+    // Shown modal and without a frame, the window may be placed by the window manager while Qt
+    // keeps the native window at (0,0): every popup (the branch list) would then open at the
+    // screen's corner. Once the window is up, its native window is told where it really stands.
+    if (event->type() == QEvent::WindowActivate && windowHandle()
+        && windowHandle()->position() != geometry().topLeft())
+        windowHandle()->setPosition(geometry().topLeft());
+    return QDialog::event(event);
 }
 
 int TFormUstawieniaWizard::Page() const

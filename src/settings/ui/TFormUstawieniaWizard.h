@@ -22,6 +22,9 @@ public:
     TFirstRunData Data() const;
     int Page() const;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void go(int index);
     std::unique_ptr<Ui::TFormUstawieniaWizard> ui;
