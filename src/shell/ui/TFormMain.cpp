@@ -94,11 +94,14 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     ui->ToolBar->addWidget(m_hint, 1);
     m_progress = new TPrintProgressPanel(this);
     ui->ToolBar->addPermanentWidget(m_progress);
-    // The first panel shows the hint of the control under the mouse.
+    // The first panel shows the hint of the control under the mouse, and what is said in the status bar.
+    new THintTracker(this, m_hint);
     connect(ui->ToolBar, &QStatusBar::messageChanged, this, [this](const QString& text) {
-        m_hint->setText(text);
-        if (!text.isEmpty())
+        // Cleared at once, so the panels stay in sight; the clearing itself leaves the text.
+        if (!text.isEmpty()) {
+            m_hint->setText(text);
             ui->ToolBar->clearMessage();
+        }
     });
 
     ui->ImageBanner->setPixmap(SolviraArtwork(QStringLiteral("banner"), QSize(550, 95), devicePixelRatioF()));

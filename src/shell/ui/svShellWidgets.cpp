@@ -5,9 +5,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -184,6 +187,94 @@ void TLinkLabel::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+THintTracker::THintTracker(QWidget* window, QLabel* panel)
+    : QObject(window)
+    , m_window(window)
+    , m_panel(panel)
+{
+    qApp->installEventFilter(this);
+}
+
+QString THintTracker::hintOf(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+        if (!w->toolTip().isEmpty())
+            return w->toolTip();
+        if (w->isWindow())
+            break;
+    }
+    return QString();
+}
+
+QString THintTracker::hintOf(const QAction* action)
+{
+    if (!action)
+        return QString();
+    if (!action->statusTip().isEmpty())
+        return action->statusTip();
+    // Without a tooltip of its own an action reports its caption, which is no hint.
+    return action->toolTip() == action->iconText() ? QString() : action->toolTip();
+}
+
+bool THintTracker::inWindow(const QObject* object) const
+{
+    return object->isWidgetType() && static_cast<const QWidget*>(object)->window() == m_window;
+}
+
+void THintTracker::show(const QString& hint)
+{
+    m_panel->setText(hint);
+}
+
+void THintTracker::menuHovered(QAction* action)
+{
+    show(hintOf(action));
+}
+
+void THintTracker::menuHidden()
+{
+    show(QString());
+}
+
+bool THintTracker::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        // Sent to each control the mouse enters, the outermost first: the innermost one's hint stays.
+        if (inWindow(watched))
+            show(hintOf(static_cast<QWidget*>(watched)));
+        break;
+    case QEvent::Leave:
+        // Back onto the enclosing control, or out of the window; a control entered next follows.
+        if (inWindow(watched)) {
+            const auto* w = static_cast<QWidget*>(watched);
+            show(w->isWindow() ? QString() : hintOf(w->parentWidget()));
+        }
+        break;
+    case QEvent::StatusTip:
+        // Qt would empty the panel on leaving a control with a status tip, also while over its parent's.
+        return inWindow(watched);
+    case QEvent::Show:
+        // Menus of the window's menu bar, and context menus opened over the window.
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            const QWidget* owner = menu;
+            while (qobject_cast<const QMenu*>(owner))
+                owner = owner->parentWidget();
+            owner = owner ? owner->window() : QApplication::activeWindow();
+            if (owner == m_window) {
+                connect(menu, &QMenu::hovered, this, &THintTracker::menuHovered, Qt::UniqueConnection);
+                connect(menu, &QMenu::aboutToHide, this, &THintTracker::menuHidden, Qt::UniqueConnection);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 TPrintProgressPanel::TPrintProgressPanel(QWidget* parent)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAction;
 class QUrl;
 
 class TFormSplash : public QWidget
@@ -48,6 +49,31 @@ protected:
 
 private:
     void setHovered(bool inside);
+};
+
+// Shows in one label the hint of what is under the mouse in one window: a control's status tip, else its
+// tooltip, else the nearest enclosing control's; for the window's menu entries the hovered entry's.
+// Qt's own status tips reach the window only from controls that have one and are swallowed here.
+class THintTracker : public QObject
+{
+    Q_OBJECT
+public:
+    THintTracker(QWidget* window, QLabel* panel);
+    // The hint shown for the control: its own or the nearest enclosing one's within its window.
+    static QString hintOf(const QWidget* control);
+    static QString hintOf(const QAction* action);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void show(const QString& hint);
+    void menuHovered(QAction* action);
+    void menuHidden();
+    bool inWindow(const QObject* object) const;
+
+    QWidget* m_window;
+    QLabel* m_panel;
 };
 
 // The status bar's print progress; its accessible description says how far the printout is.
