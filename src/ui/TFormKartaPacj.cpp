@@ -154,7 +154,14 @@ bool TFormKartaPacj::PeselLeft()
 bool TFormKartaPacj::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->EdDataUr && event->type() == QEvent::KeyPress) {
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The empty date has no part for Tab to move to, and Qt's date edit would keep the focus.
+        if (ui->EdDataUr->date() <= kNoDate && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab);
+            return true;
+        }
+        const QString typed = key->text();
         // The empty date shows no sections to type into: the first digit typed starts a date
         // whose year it overwrites.
         if (ui->EdDataUr->date() <= kNoDate && typed.size() == 1 && typed.at(0).isDigit()) {
