@@ -60,6 +60,7 @@ void PrepareApplication()
         icon.addPixmap(SolviraArtwork(QStringLiteral("recepta"), QSize(side, side)));
     QApplication::setWindowIcon(icon);
     AskPresenter::install();
+    QApplication::setStyle(new TFocusStyle);
 }
 
 int RunProgram(const QStringList& args)

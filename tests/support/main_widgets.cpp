@@ -1,10 +1,14 @@
 // Test main: a QApplication for the whole run, then GoogleTest.
+#include "shell/ui/svShellWidgets.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The windows are drawn as the program draws them.
+    QApplication::setStyle(new TFocusStyle);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -346,6 +346,8 @@ void TFormMain::FormShow()
     ShowStartPage();
     setWindowTitle(ProgramTitle());
     if (m_commandLine.count == 0) {
+        // The window itself holds the focus: the first Tab lands on the first option button and shows it.
+        setFocus(Qt::OtherFocusReason);
         m_splash = new TFormSplash(this);
         m_splash->placeOnScreen();
         m_splash->show();

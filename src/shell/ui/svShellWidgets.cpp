@@ -3,6 +3,7 @@
 #include "shell/Paths.h"
 #include "shell/svGlobals.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <QUrl>
 
@@ -275,6 +278,50 @@ bool THintTracker::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void TLinkLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A label draws no focus of its own; a link reached with Tab shows the style's focus frame.
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    // Around the words, not the whole cell the layout gives the label.
+    if (!text().isEmpty())
+        frame.rect = style()->itemTextRect(fontMetrics(), contentsRect(), alignment(), true, text()).adjusted(-2, 0, 2, 0) & rect();
+    frame.backgroundColor = palette().color(backgroundRole());
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void TFocusStyle::drawFocusFrame(const QStyleOption* option, const QRect& rect, QPainter* painter,
+                                 const QWidget* widget) const
+{
+    QStyleOptionFocusRect frame;
+    frame.QStyleOption::operator=(*option);
+    frame.rect = rect;
+    frame.backgroundColor = option->palette.color(QPalette::Window);
+    QProxyStyle::drawPrimitive(PE_FrameFocusRect, &frame, painter, widget);
+}
+
+void TFocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    const bool keyboardFocus = (option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange);
+    if (!keyboardFocus)
+        return;
+    // The default button already wears the highlighted edge that marks the focus on the others.
+    if (element == CE_PushButton) {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && (button->features & QStyleOptionButton::DefaultButton))
+            drawFocusFrame(option, subElementRect(SE_PushButtonFocusRect, option, widget), painter, widget);
+    }
+    // A list shows the focus on its current row only, and an empty one not at all: its frame shows it.
+    if (element == CE_ShapedFrame && qobject_cast<const QAbstractItemView*>(widget))
+        drawFocusFrame(option, option->rect, painter, widget);
 }
 
 TPrintProgressPanel::TPrintProgressPanel(QWidget* parent)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QProxyStyle>
 #include <QWidget>
 
 #include <functional>
@@ -46,6 +47,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setHovered(bool inside);
@@ -95,6 +97,19 @@ protected:
 private:
     int m_done = 0;
     int m_total = 0;
+};
+
+// The program's look: the platform's style, with a focus frame also where that style shows none while
+// the keyboard moves the focus (lists and tables, the default button).
+class TFocusStyle : public QProxyStyle
+{
+    Q_OBJECT
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+
+private:
+    void drawFocusFrame(const QStyleOption* option, const QRect& rect, QPainter* painter, const QWidget* widget) const;
 };
 
 // The picture of the program drawn from our own SVG artwork at the given size, sharp at the
