@@ -1,15 +1,34 @@
 // The main window's hint panel following the mouse, and keyboard focus through the windows.
 #include "UiTestSupport.h"
 
+#include "numbers/ui/TFormControlSum.h"
+#include "printing/ui/TFormNrSerPrint.h"
+#include "settings/ui/TFormUstawieniaWizard.h"
+#include "shell/ui/TFormAbout.h"
 #include "shell/ui/TFormMain.h"
 #include "shell/ui/svShellWidgets.h"
+#include "ui/TFormAddPool.h"
+#include "ui/TFormImportXMLTree.h"
+#include "ui/TFormKartaLeku.h"
+#include "ui/TFormKartaPacj.h"
+#include "ui/TFormListaLekow.h"
+#include "ui/TFormListaPacj.h"
+#include "ui/TFormPulaBlokada.h"
+#include "ui/TFormPulaImportXML.h"
+#include "ui/TFormPulaListaBlokad.h"
+#include "ui/TFormPulaWlasciwosci.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -151,4 +170,178 @@ TEST_F(HintsFocusTest, HintPanelShowsTheHoveredMenuEntrysHint)
     EXPECT_EQ(Hint(), QStringLiteral("Pula numerów"));
     menu->hide();
     EXPECT_TRUE(Hint().isEmpty());
+}
+
+namespace
+{
+bool ReadOnlyText(const QWidget* w)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(w))
+        return edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(w))
+        return edit->isReadOnly();
+    return false;
+}
+
+// Presses Tab in the window as far as count times or until the focus comes back to where it started;
+// every control reached is checked: in the window, visible, enabled, named, no read-only text, and drawn
+// differently while it has the focus. Returns the names of the controls in the order reached.
+QStringList TabAround(QWidget* window, int count)
+{
+    QStringList names;
+    QWidget* first = nullptr;
+    QWidget* previous = nullptr;
+    QImage previousFocused;
+    for (int i = 0; i < count; ++i) {
+        QWidget* from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : window, Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        if (!w || w == from) {
+            ADD_FAILURE() << "Tab is stuck after " << names.join(' ').toStdString();
+            break;
+        }
+        if (previous) {
+            // The control just left looks different now that it has lost the focus.
+            EXPECT_TRUE(previous->grab().toImage() != previousFocused) << "no focus shown on " << previous->objectName().toStdString();
+        }
+        if (w == first)
+            break;
+        if (!first)
+            first = w;
+        const std::string name = w->objectName().toStdString();
+        EXPECT_EQ(w->window(), window) << name;
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_TRUE(w->isEnabled()) << name;
+        EXPECT_FALSE(w->objectName().isEmpty()) << w->metaObject()->className() << " after " << names.join(' ').toStdString();
+        EXPECT_FALSE(ReadOnlyText(w)) << name;
+        EXPECT_FALSE(names.contains(w->objectName())) << name << " reached twice in one round";
+        names << w->objectName();
+        previous = w;
+        previousFocused = w->grab().toImage();
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(HintsFocusTest, FirstTabsOnTheStartPageGoThroughTheOptionButtonsAndTheLinks)
+{
+    ASSERT_TRUE(OpenWindow());
+    EXPECT_EQ(TabAround(m_window.get(), 20),
+              QStringList({"LOB1", "LOB2", "LOB3", "LOB4", "LOB5", "LOB6", "LinkLabel1", "LinkLabel2", "LinkLabel3",
+                           "LinkLabel4", "LinkLabel5", "LinkLabel6"}));
+}
+
+TEST_F(HintsFocusTest, TabGoesRoundEveryPanelThroughVisibleControls)
+{
+    ASSERT_TRUE(OpenWindow());
+    struct TCase
+    {
+        std::function<void(TFormMain&)> show;
+        const char* tabs;         // the panel's page control, every page of which is gone round
+        QStringList firstControls; // what Tab reaches first after the option bar, on the first page
+    };
+    const TCase cases[] = {
+        {[](TFormMain& w) { w.ShowPoolPanel(); }, nullptr, {"CBPulaAktywne", "LVPula"}},
+        {[](TFormMain& w) { w.ShowIssuePanel(); }, "TabsWystawienie", {"qt_tabwidget_tabbar", "EdImie", "EdNazwisko"}},
+        {[](TFormMain& w) { w.ShowSerialPanel(); }, nullptr, {"CBNazwaDrukarki", "BWlasciwosci", "CBPaperNames"}},
+        {[](TFormMain& w) { w.ShowSettingsPanel(); }, "PCUstawienia", {"qt_tabwidget_tabbar", "CbWzorRecepty"}},
+    };
+    for (const TCase& c : cases) {
+        c.show(*m_window);
+        auto* tabs = c.tabs ? Find<QTabWidget>(c.tabs) : nullptr;
+        for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+            SCOPED_TRACE(QStringLiteral("%1 page %2").arg(m_window->windowTitle()).arg(page).toStdString());
+            if (tabs)
+                tabs->setCurrentIndex(page);
+            FocusOn(Find("LOB6"));
+            const QStringList chain = TabAround(m_window.get(), 80);
+            ASSERT_GT(chain.size(), 7);
+            EXPECT_EQ(chain.mid(chain.size() - 6), QStringList({"LOB1", "LOB2", "LOB3", "LOB4", "LOB5", "LOB6"}));
+            if (page == 0)
+                EXPECT_EQ(chain.mid(0, c.firstControls.size()), c.firstControls);
+        }
+    }
+}
+
+TEST_F(HintsFocusTest, TabGoesRoundEveryDialogThroughVisibleControls)
+{
+    TMedicine drug;
+    TPacjent patient;
+    TPulaData pool;
+    TImportNode root;
+    struct TCase
+    {
+        std::function<QDialog*()> make;
+        QStringList firstControls; // where Tab goes from the control focused on opening
+    };
+    const TCase cases[] = {
+        {[] { return new TFormAddPool; }, {"EdEnding", "BOk"}},
+        {[&] { return new TFormImportXMLTree(root); }, {"BOk", "BAnuluj"}},
+        {[&] { return new TFormKartaLeku(drug); }, {"EdPostac", "EdDawka"}},
+        // The empty birth date lets Tab through.
+        {[&] { return new TFormKartaPacj(patient, QString()); }, {"EdPlec", "EdImie", "EdNazwisko", "EdDataUr", "EdUprawnienia"}},
+        {[] { return new TFormListaLekow(TMedicine()); }, {}},
+        {[] { return new TFormListaPacj(TPacjent()); }, {}},
+        {[&] { return new TFormPulaBlokada(pool); }, {"CBEnd", "BOk"}},
+        {[&] { return new TFormPulaListaBlokad(pool); }, {}},
+        {[&] { return new TFormPulaWlasciwosci(pool); }, {}},
+        {[] { return new TFormPulaImportXML(QStringLiteral("/brak/pule.xml")); }, {}},
+        {[] { return new TFormControlSum; }, {"RadioButton2012", "BOk"}},
+        {[] { return new TFormNrSerPrint; }, {}},
+        {[] { return new TFormAbout; }, {"LinkLabelWww", "BtnZamknij"}},
+    };
+    for (const TCase& c : cases) {
+        std::unique_ptr<QDialog> dialog(c.make());
+        SCOPED_TRACE(dialog->metaObject()->className());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QApplication::setActiveWindow(dialog.get());
+        const QStringList chain = TabAround(dialog.get(), 40);
+        EXPECT_GE(chain.size(), 2);
+        EXPECT_EQ(chain.mid(0, c.firstControls.size()), c.firstControls);
+        dialog->hide();
+    }
+}
+
+TEST_F(HintsFocusTest, TabGoesRoundEveryWizardPage)
+{
+    TFormUstawieniaWizard wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QApplication::setActiveWindow(&wizard);
+    const char* const forward[] = {"BtnNastepna1", "BtnNastepna2", nullptr};
+    for (const char* next : forward) {
+        SCOPED_TRACE(wizard.Page());
+        EXPECT_GE(TabAround(&wizard, 20).size(), 2);
+        if (next)
+            Click(&wizard, next);
+    }
+}
+
+TEST_F(HintsFocusTest, WizardBranchListOpensAtItsCombo)
+{
+    QRect combo;
+    QRect popup;
+    OnModal([&](QWidget* wizard) {
+        Click(wizard, "BtnNastepna1");
+        Click(wizard, "BtnNastepna2");
+        auto* branches = Child<QComboBox>(wizard, "CBNFZ");
+        branches->setCurrentIndex(5);
+        QTest::keyClick(branches, Qt::Key_Down, Qt::AltModifier);
+        QTest::qWait(50);
+        combo = QRect(branches->mapToGlobal(QPoint(0, 0)), branches->size());
+        if (branches->view()->isVisible())
+            popup = branches->view()->window()->geometry();
+        branches->hidePopup();
+        Click(wizard, "BtnZapisz");
+    });
+    m_window = std::make_unique<TFormMain>();
+    ASSERT_TRUE(m_window->FormCreate());
+    ASSERT_FALSE(popup.isNull());
+    // The list lies over the combo (the chosen entry over the combo's text) or right under it, as wide.
+    EXPECT_LE(qAbs(popup.left() - combo.left()), 2) << popup.left() << " " << combo.left();
+    EXPECT_GE(popup.width(), combo.width() - 4);
+    EXPECT_TRUE(popup.top() <= combo.bottom() + 2 && popup.bottom() >= combo.top()) << popup.top() << " " << combo.top();
 }
