@@ -19,6 +19,9 @@ struct AskBox
     AskIcon icon = AskIcon::Information;
     QString text;
     AskButtons buttons = AskButtons::Ok;
+    // An address the user may need to copy (a web page, an e-mail): the box lets it be
+    // selected and offers to put it on the clipboard.
+    QString address = {};
 };
 
 namespace Ask

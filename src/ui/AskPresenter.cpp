@@ -3,6 +3,7 @@
 #include "shell/Ask.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -19,6 +20,12 @@ AskAnswer present(const AskBox& box)
     default: break;
     }
     QMessageBox mb(icon, box.title, box.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* copy = nullptr;
+    if (!box.address.isEmpty()) {
+        mb.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        copy = mb.addButton(QStringLiteral("&Kopiuj adres"), QMessageBox::ActionRole);
+        copy->setObjectName(QStringLiteral("BtnKopiujAdres"));
+    }
     switch (box.buttons) {
     case AskButtons::YesNo:
         mb.setDefaultButton(mb.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole));
@@ -38,6 +45,10 @@ AskAnswer present(const AskBox& box)
         break;
     }
     mb.exec();
+    if (copy && mb.clickedButton() == copy) {
+        QGuiApplication::clipboard()->setText(box.address);
+        return AskAnswer::Ok;
+    }
     const auto role = mb.buttonRole(mb.clickedButton());
     switch (role) {
     case QMessageBox::YesRole: return AskAnswer::Yes;

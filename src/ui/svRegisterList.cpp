@@ -1,6 +1,6 @@
 #include "ui/svRegisterList.h"
 
-#include "shell/ui/TFormMain.h"
+#include "shell/ui/svHelp.h"
 #include "shell/ui/svShellWidgets.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,8 @@
 // Helpers for driving modal windows and the main window in the widget tests.
 #pragma once
 
+#include "shell/ui/TFormHelp.h"
+#include "shell/ui/svHelp.h"
 #include "shell/ui/svShellWidgets.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
@@ -131,7 +133,8 @@ inline void TabAway(QWidget* w)
     QTest::keyClick(w, Qt::Key_Tab);
 }
 
-// A data folder with an open store; the help pages a test opens are recorded, not shown.
+// A data folder with an open store; the web and e-mail addresses a test opens are recorded, not
+// shown, and the help window it opened goes with it.
 class StoreUiTest : public ::testing::Test
 {
 protected:
@@ -139,12 +142,16 @@ protected:
     {
         QString error;
         ASSERT_TRUE(Schema::OpenStore(folder.path(), &error)) << error.toStdString();
-        SetUrlOpener([this](const QUrl& url) { opened << url; });
+        SetUrlOpener([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
     }
     void TearDown() override
     {
         StopModalWatchers();
-        SetUrlOpener([](const QUrl&) {});
+        SetUrlOpener([](const QUrl&) { return true; });
+        delete HelpWindow();
         FreeSharedTables();
         Db::Close();
     }

@@ -179,13 +179,14 @@ TEST_F(RegistersTest, HelpButtonsAndKeysOpenTheirTopics)
     TFormListaPacj patients{TPacjent()};
     patients.show();
     QTest::mouseClick(Get<QToolButton>(&patients, "PicBtn1"), Qt::LeftButton);
+    ASSERT_TRUE(HelpWindow());
+    EXPECT_EQ(HelpWindow()->Topic(), 30201);
     TFormListaLekow drugs{TMedicine()};
     drugs.show();
     QApplication::setActiveWindow(&drugs);
     QTest::keyClick(&drugs, Qt::Key_F1);
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened.at(0).toLocalFile().endsWith(QStringLiteral("30201.html")));
-    EXPECT_TRUE(opened.at(1).toLocalFile().endsWith(QStringLiteral("30202.html")));
+    EXPECT_EQ(HelpWindow()->Topic(), 30202);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(RegistersTest, EveryReachableControlHasAnAccessibleName)

@@ -126,8 +126,9 @@ TEST_F(MainWindowTest, WizardPagesFollowTheButtonsAndTheKeys)
     EXPECT_TRUE(data.numerowanie);
     EXPECT_TRUE(data.druknrnfz);
     Click(&wizard, "BtnPomoc3");
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].toLocalFile().endsWith("help/201.html"));
+    ASSERT_TRUE(HelpWindow());
+    EXPECT_EQ(HelpWindow()->Topic(), 201);
+    EXPECT_TRUE(opened.isEmpty()); // help is the program's own, never the browser
     EXPECT_TRUE(wizard.isVisible()); // help leaves the wizard open
     Click(&wizard, "BtnPoprzednia3");
     EXPECT_EQ(TabChain(wizard.findChild<QLineEdit*>("EdNazwa1"), 8),
@@ -186,10 +187,10 @@ TEST_F(MainWindowTest, PanelSwitchesSetCaptionButtonsHelpAndStoreSettings)
         for (const char* other : {"LOB1", "LOB2", "LOB3", "LOB4"})
             EXPECT_EQ(window.findChild<QToolButton*>(other)->isChecked(), QByteArray(other) == c.button) << other;
         EXPECT_EQ(Stored("daneId"), doctor->text());
-        opened.clear();
         QTest::mouseClick(window.findChild<QToolButton*>("LOB5"), Qt::LeftButton);
-        ASSERT_EQ(opened.size(), 1);
-        EXPECT_TRUE(opened[0].toLocalFile().endsWith(QStringLiteral("help/%1.html").arg(c.topic)));
+        ASSERT_TRUE(HelpWindow());
+        EXPECT_EQ(HelpWindow()->Topic(), c.topic);
+        EXPECT_TRUE(HelpWindow()->isVisible());
     }
     window.findChild<QAction*>("AStronaPoczatkowa")->trigger();
     EXPECT_EQ(window.windowTitle(), ProgramTitle());

@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         qputenv("SOLVIRA_HOME", folder.path().toUtf8());
-        SetUrlOpener([](const QUrl&) {});
+        SetUrlOpener([](const QUrl&) { return true; });
     }
     void TearDown() override
     {

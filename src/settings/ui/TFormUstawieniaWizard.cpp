@@ -2,7 +2,7 @@
 
 #include "settings/svUstawieniaRules.h"
 #include "shell/svGlobals.h"
-#include "shell/ui/TFormMain.h"
+#include "shell/ui/svHelp.h"
 #include "ui_TFormUstawieniaWizard.h"
 
 #include <QWindow>

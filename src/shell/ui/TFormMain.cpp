@@ -5,10 +5,10 @@
 #include "settings/ui/TFormUstawieniaWizard.h"
 #include "settings/ui/TPanelUstawienia.h"
 #include "shell/Ask.h"
-#include "shell/Paths.h"
 #include "shell/svGlobals.h"
 #include "shell/ui/TFormAbout.h"
 #include "shell/ui/WindowFit.h"
+#include "shell/ui/svHelp.h"
 #include "shell/ui/svShellWidgets.h"
 #include "ui/TFormListaLekow.h"
 #include "ui/TFormListaPacj.h"
@@ -43,19 +43,6 @@ void openUrl(const char* url)
     OpenShellUrl(QUrl(QString::fromLatin1(url)));
 }
 } // namespace
-
-QString HelpTopicFile(int topic)
-{
-    const QString path = Paths::assetPath(QStringLiteral("help/%1.html").arg(topic));
-    return QFile::exists(path) ? path : QString();
-}
-
-void ShowHelpTopic(int topic)
-{
-    const QString file = HelpTopicFile(topic);
-    if (!file.isEmpty())
-        OpenShellUrl(QUrl::fromLocalFile(file));
-}
 
 TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     : QMainWindow(parent)

@@ -117,8 +117,3 @@ private:
     TSVPreview* m_issuePreview = nullptr;
     QTimer* m_bannerTimer = nullptr;
 };
-
-// Opens the page of a help topic (data/help/<topic>.html) in the system's browser.
-void ShowHelpTopic(int topic);
-// The file of a help topic; empty when it is not shipped.
-QString HelpTopicFile(int topic);

@@ -1,5 +1,6 @@
 #include "shell/ui/svShellWidgets.h"
 
+#include "shell/Ask.h"
 #include "shell/Paths.h"
 #include "shell/svGlobals.h"
 
@@ -22,9 +23,9 @@
 
 namespace
 {
-std::function<void(const QUrl&)>& urlOpener()
+std::function<bool(const QUrl&)>& urlOpener()
 {
-    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static std::function<bool(const QUrl&)> opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return opener;
 }
 // A link label for assistive technology: the link role, a name, and the press action that follows it.
@@ -65,12 +66,20 @@ QAccessibleInterface* linkLabelAccessible(const QString& className, QObject* obj
 }
 } // namespace
 
-void OpenShellUrl(const QUrl& url)
+bool OpenShellUrl(const QUrl& url)
 {
-    urlOpener()(url);
+    if (urlOpener()(url))
+        return true;
+    // Without a browser or mail program the address is still of use: the box lets it be copied.
+    const bool mail = url.scheme() == QLatin1String("mailto");
+    const QString address = mail ? url.path() : url.toString();
+    const QString text = mail ? QStringLiteral("Nie można otworzyć programu pocztowego. Adres e-mail:")
+                              : QStringLiteral("Nie można otworzyć przeglądarki internetowej. Adres strony:");
+    Ask::show({kProductWord, AskIcon::Information, text + QLatin1Char('\n') + address, AskButtons::Ok, address});
+    return false;
 }
 
-void SetUrlOpener(std::function<void(const QUrl&)> opener)
+void SetUrlOpener(std::function<bool(const QUrl&)> opener)
 {
     urlOpener() = std::move(opener);
 }

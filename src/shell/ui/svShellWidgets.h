@@ -1,5 +1,5 @@
 // The splash window, link labels, the owner-drawn print-progress panel of the status bar and the
-// way out to the system shell for web, e-mail and help addresses.
+// way out to the system shell for web and e-mail addresses.
 #pragma once
 
 #include <QLabel>
@@ -116,9 +116,11 @@ private:
 // given device pixel ratio (the screen's scaling).
 QPixmap SolviraArtwork(const QString& name, const QSize& size, qreal ratio = 1.0);
 
-// Hands an address to the system shell (browser, mail program, help pages); tests replace the opener.
-void OpenShellUrl(const QUrl& url);
-void SetUrlOpener(std::function<void(const QUrl&)> opener);
+// Hands a web or e-mail address to the system's browser or mail program. When none takes it, a
+// box says so and shows the address for copying. Returns whether it was opened.
+bool OpenShellUrl(const QUrl& url);
+// Tests replace the opener; it answers whether the address was opened.
+void SetUrlOpener(std::function<bool(const QUrl&)> opener);
 // The web page and e-mail address of the maker.
 inline constexpr const char* kWebProgram = "https://solvira.pl/";
 inline constexpr const char* kWebMaker = "https://solvira.pl/firma";
