@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -335,6 +336,43 @@ TEST_F(MainWindowTest, PanelsAndTabsShowTheirControlsWithoutHorizontalScrolling)
         EXPECT_TRUE(QTest::qWaitFor([area] { return !area->horizontalScrollBar()->isVisible(); }, 2000))
             << c.area << " " << (c.tab ? c.tab : "");
         EXPECT_GE(area->maximumViewportSize().width(), area->widget()->minimumSizeHint().width()) << c.area;
+    }
+}
+
+TEST_F(MainWindowTest, HelpKeysOpenTheHelpWindowAndWebLinksSayWhenNoBrowserTakesThem)
+{
+    ASSERT_TRUE(OpenWindow());
+    TFormMain& window = *m_window;
+    if (window.Splash())
+        window.Splash()->close();
+    window.ShowPoolPanel();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F1);
+    ASSERT_TRUE(HelpWindow());
+    EXPECT_EQ(HelpWindow()->Topic(), 100);
+    EXPECT_EQ(HelpWindow()->parentWidget(), &window);
+    window.findChild<QAction*>("APomocCtx")->trigger();
+    EXPECT_EQ(HelpWindow()->Topic(), 301);
+    EXPECT_TRUE(opened.isEmpty());
+
+    // No browser or mail program: each address is shown in a box instead.
+    SetUrlOpener([this](const QUrl& url) {
+        opened << url;
+        return false;
+    });
+    QTest::mouseClick(window.findChild<QLabel*>("ImageBanner"), Qt::LeftButton);
+    auto* web = window.findChild<QMenu*>("MPomoc")->findChildren<QMenu*>().value(0);
+    ASSERT_TRUE(web);
+    for (QAction* action : web->actions())
+        action->trigger();
+    ASSERT_EQ(opened.size(), 4);
+    const QList<AskBox> shown = boxes.shown();
+    ASSERT_EQ(shown.size(), 4);
+    const char* addresses[] = {"https://solvira.pl/firma", "https://solvira.pl/", "https://solvira.pl/firma",
+                               "kontakt@solvira.pl"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shown.at(i).address, QString::fromLatin1(addresses[i])) << i;
+        EXPECT_TRUE(shown.at(i).text.endsWith(QString::fromLatin1(addresses[i]))) << i;
     }
 }
 
