@@ -112,6 +112,7 @@ TEST_F(InstallTest, ProgramsDataMenuEntryIconsAndManualLandInThePrefix)
         {"bin/solvira", true},
         {"bin/solvira-cli", true},
         {"share/solvira/help/100.html", false},
+        {"share/solvira/help/img/pule.png", false},
         {"share/solvira/drugs/leki.tsv", false},
         {"share/solvira/drugs/atc.tsv", false},
         {"share/solvira/icons/splash.svg", false},

@@ -371,3 +371,17 @@ TEST_F(HelpTest, AnAddressNoProgramTakesIsShownForCopying)
     EXPECT_TRUE(selectable);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kontakt@solvira.pl"));
 }
+
+TEST(Screenshots, HelpWindow)
+{
+    const QString out = qEnvironmentVariable("SOLVIRA_SHOTS");
+    if (out.isEmpty())
+        GTEST_SKIP() << "SOLVIRA_SHOTS not set";
+    for (int topic : {100, 301, 302}) {
+        ShowHelpTopic(topic);
+        ASSERT_TRUE(HelpWindow());
+        QTest::qWait(50);
+        HelpWindow()->grab().save(out + QStringLiteral("/help-%1.png").arg(topic));
+    }
+    delete HelpWindow();
+}
