@@ -16,6 +16,9 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include <functional>
+#include <utility>
+
 namespace
 {
 QPointer<TFormHelp>& helpWindow()
