@@ -10,7 +10,9 @@
 #include "printing/ui/TFormNrSerPrint.h"
 #include "settings/ui/TFormUstawieniaWizard.h"
 #include "shell/ui/TFormAbout.h"
+#include "shell/ui/TFormHelp.h"
 #include "shell/ui/TFormMain.h"
+#include "shell/ui/svHelp.h"
 #include "shell/ui/svShellWidgets.h"
 #include "store/svDBLeki.h"
 #include "store/svDBPacjent.h"
@@ -96,6 +98,10 @@ void visitMainWindow(const TWindowVisitor& visit, const qint64 poolId)
         TFormControlSum calculator(&window);
         visitWithTabs(visit, QStringLiteral("Suma kontrolna"), &calculator);
     }
+    ShowHelpTopic(100);
+    if (HelpWindow())
+        visitWithTabs(visit, QStringLiteral("pomoc"), HelpWindow());
+    delete HelpWindow();
     window.ShowStartPage();
 }
 
