@@ -347,12 +347,17 @@ TEST_F(MainWindowTest, HelpKeysOpenTheHelpWindowAndWebLinksSayWhenNoBrowserTakes
         window.Splash()->close();
     window.ShowPoolPanel();
     QApplication::setActiveWindow(&window);
+    // F1 opens help on the panel shown; the manual in the menu opens at its contents.
     QTest::keyClick(&window, Qt::Key_F1);
     ASSERT_TRUE(HelpWindow());
-    EXPECT_EQ(HelpWindow()->Topic(), 100);
-    EXPECT_EQ(HelpWindow()->parentWidget(), &window);
-    window.findChild<QAction*>("APomocCtx")->trigger();
     EXPECT_EQ(HelpWindow()->Topic(), 301);
+    EXPECT_EQ(HelpWindow()->parentWidget(), &window);
+    window.findChild<QAction*>("APomoc")->trigger();
+    EXPECT_EQ(HelpWindow()->Topic(), 100);
+    window.ShowIssuePanel();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(HelpWindow()->Topic(), 302);
     EXPECT_TRUE(opened.isEmpty());
 
     // No browser or mail program: each address is shown in a box instead.

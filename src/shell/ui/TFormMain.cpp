@@ -137,6 +137,8 @@ void TFormMain::buildActions()
         def.button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         actions << action;
     }
+    // F1 asks for help on what is shown; the menu's manual opens at its contents.
+    actions[4]->setShortcut(QKeySequence::HelpContents);
     for (int i = 0; i < 4; ++i) {
         actions[i]->setCheckable(true);
         group->addAction(actions[i]);
@@ -197,7 +199,6 @@ void TFormMain::buildActions()
     help->addAction(start);
     auto* manual = new QAction(QStringLiteral("&Instrukcja obsługi"), this);
     manual->setObjectName(QStringLiteral("APomoc"));
-    manual->setShortcut(QKeySequence(Qt::Key_F1));
     connect(manual, &QAction::triggered, this, [] { ShowHelpTopic(100); });
     help->addAction(manual);
     QMenu* web = help->addMenu(QStringLiteral("I&nternet"));
