@@ -1,6 +1,8 @@
 #include "ui/FilePicker.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace
 {
@@ -37,6 +39,12 @@ QString openFile(QWidget* parent, const QString& caption, const QString& folder,
 QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     return pick(caption, [&] { return QFileDialog::getSaveFileName(parent, caption, folder, filter); });
+}
+
+QString userFolder(QStandardPaths::StandardLocation where)
+{
+    const QString folder = QStandardPaths::writableLocation(where);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 void queueFileName(const QString& name)

@@ -251,7 +251,8 @@ void TPanelUstawienia::LoadPicture(const QString& stem)
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString chosen = FilePicker::openFile(this, QStringLiteral("Wskaż plik z obrazem"), QString(),
+    const QString chosen = FilePicker::openFile(this, QStringLiteral("Wskaż plik z obrazem"),
+                                                FilePicker::userFolder(QStandardPaths::PicturesLocation),
                                                 QStringLiteral("Obrazy (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (chosen.isEmpty())
         return;
