@@ -163,23 +163,6 @@ TEST(PrintFlow, AStoreThatCannotTakeTheNumberRefusesBeforePrinting)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-// The extent of the dark pixels of a page, in mm.
-QSizeF inkExtentMM(const QImage& page, int dpi)
-{
-    int left = page.width(), right = -1, top = page.height(), bottom = -1;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
-        return {};
-    return {(right - left + 1) * 25.4 / dpi, (bottom - top + 1) * 25.4 / dpi};
-}
-
 TEST(PrintFlow, AutomaticArrangementPrintsThreeFullSizeFormsOnALandscapeA4)
 {
     TempDataFolder dir;

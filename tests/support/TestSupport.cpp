@@ -140,6 +140,22 @@ QList<QImage> PdfPages(const QString& pdf, int dpi)
     return pages;
 }
 
+QSizeF inkExtentMM(const QImage& page, int dpi)
+{
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    return {(right - left + 1) * 25.4 / dpi, (bottom - top + 1) * 25.4 / dpi};
+}
+
 QList<QStringList> zbarReadPdfPages(const QString& pdf, int dpi)
 {
     QTemporaryDir folder;

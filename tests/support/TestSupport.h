@@ -7,6 +7,7 @@
 #include "store/svSchema.h"
 
 #include <QProcess>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -102,6 +103,9 @@ QStringList zbarRead(const QImage& image);
 QStringList zbarReadFile(const QString& path);
 // The PDF's pages rendered grey at dpi with pdftoppm (poppler-utils); empty for no readable PDF.
 QList<QImage> PdfPages(const QString& pdf, int dpi);
+// The width and height, in mm, of what is inked (darker than mid grey) on a page rendered at dpi;
+// an empty size for a blank page.
+QSizeF inkExtentMM(const QImage& page, int dpi);
 // The barcodes of each page of the PDF, rendered as PdfPages does.
 QList<QStringList> zbarReadPdfPages(const QString& pdf, int dpi);
 // The barcodes of the PDF at 300 dpi, page after page; zbar reports a page's symbols in no

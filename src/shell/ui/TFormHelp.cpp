@@ -2,6 +2,7 @@
 
 #include "shell/Paths.h"
 #include "shell/ui/svHelp.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/svShellWidgets.h"
 #include "ui_TFormHelp.h"
 
@@ -62,9 +63,7 @@ void placeFirstTime(QWidget* help, const QWidget* owner)
     const QPoint centre = owner && owner->isVisible() ? owner->frameGeometry().center() : available.center();
     QRect frame(QPoint(), help->size());
     frame.moveCenter(centre);
-    frame.moveLeft(qBound(available.left(), frame.left(), qMax(available.left(), available.right() - frame.width())));
-    frame.moveTop(qBound(available.top(), frame.top(), qMax(available.top(), available.bottom() - frame.height())));
-    help->move(frame.topLeft());
+    help->move(KeptWithin(frame, available));
 }
 } // namespace
 

@@ -79,7 +79,6 @@ protected:
 
 private:
     enum class Panel { Start, Pools, Issue, Serial, Settings };
-    void fitToPanels();
     void growForPanel();
     void buildActions();
     void connectStartPage();

@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+QPoint KeptWithin(const QRect& frame, const QRect& room)
+{
+    return {std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() + 1 - frame.width())),
+            std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() + 1 - frame.height()))};
+}
+
 bool GrowToShowWhole(QWidget* page)
 {
     QWidget* window = page ? page->window() : nullptr;
@@ -40,10 +46,6 @@ bool GrowToShowWhole(QWidget* page)
     if (grown.width() <= window->width() && grown.height() <= window->height())
         return false;
     window->resize(grown.expandedTo(window->size()));
-    // Keep the grown window on the screen.
-    QPoint corner = window->frameGeometry().topLeft();
-    corner.setX(std::clamp(corner.x(), room.left(), std::max(room.left(), room.right() + 1 - window->frameGeometry().width())));
-    corner.setY(std::clamp(corner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - window->frameGeometry().height())));
-    window->move(corner);
+    window->move(KeptWithin(window->frameGeometry(), room));
     return true;
 }

@@ -1,7 +1,13 @@
 // Growing a window so that a page shown in it needs no scrolling.
 #pragma once
 
+class QPoint;
+class QRect;
 class QWidget;
+
+// Where a window's frame of that geometry stands when moved the least to lie within room, its top
+// left kept in room when the frame is larger.
+QPoint KeptWithin(const QRect& frame, const QRect& room);
 
 // Widens and heightens the window that holds page by what the scroll areas inside page lack to
 // show their content whole, never beyond the screen's free area and never shrinking it. A
