@@ -3,8 +3,8 @@
 // transaction. Targets: 1,000 pools under 200 ms, 100,000 under 5 s.
 #include "BenchMain.h"
 #include "import/svPulaImport.h"
-#include "numbers/svNumbers.h"
-#include "shell/Ask.h"
+#include "model/svNumbers.h"
+#include "base/Ask.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
 

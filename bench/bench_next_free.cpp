@@ -1,7 +1,7 @@
 // The next free number of a pool with 10,000 blocked ranges and a block of 1,000,000 numbers
 // right after the last printed number: the answer jumps over the block in one step.
 #include "BenchMain.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
 #include "store/svSchema.h"

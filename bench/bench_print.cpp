@@ -1,7 +1,7 @@
 // Serial print jobs to PDF: pages per second, and the peak memory of 200 against 1,000 pages
 // (the job streams its pages: memory must not grow with the page count).
 #include "BenchMain.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "printing/svPrinting.h"
 
 #include <QFile>

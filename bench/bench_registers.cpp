@@ -5,7 +5,7 @@
 #include "store/svDB.h"
 #include "store/svDBLeki.h"
 #include "store/svDBPacjent.h"
-#include "store/svRegisters.h"
+#include "model/svRegisters.h"
 #include "store/svSchema.h"
 
 #include <QCoreApplication>

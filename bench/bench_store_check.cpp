@@ -1,7 +1,7 @@
 // The integrity check every start runs (PRAGMA quick_check) on a store of 10,000 pools and
 // 100,000 patients, opened fresh for each run as a start opens it.
 #include "BenchMain.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
 

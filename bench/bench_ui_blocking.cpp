@@ -1,11 +1,11 @@
 // Opening the blocking dialog on a pool of 10,000,000 numbers: the serial fields are bounded,
 // so the time does not grow with the pool (the target is well under 100 ms).
 #include "BenchMain.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
 #include "store/svSchema.h"
-#include "ui/TFormPulaBlokada.h"
+#include "gui/pools/TFormPulaBlokada.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

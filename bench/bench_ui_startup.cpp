@@ -4,10 +4,10 @@
 // the process to its end, closing right after the first paint (SOLVIRA_EXIT_AFTER_START).
 #include "BenchMain.h"
 #include "settings/svUstawienia.h"
-#include "shell/ui/TFormMain.h"
+#include "gui/app/TFormMain.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
-#include "ui/ProgramMain.h"
+#include "gui/app/ProgramMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

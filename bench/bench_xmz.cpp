@@ -1,6 +1,6 @@
 // Checking and cutting an XMZ document against pugixml's own parse of the same text.
 #include "import/svXMZFacade.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 
 #include <QByteArray>
 

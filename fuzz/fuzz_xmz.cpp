@@ -5,7 +5,7 @@
 #include "import/btZipStream.h"
 #include "import/svPulaImport.h"
 #include "import/svXMZFacade.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDBPulaImport.h"
 
 #include <QFile>

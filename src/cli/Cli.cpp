@@ -1,6 +1,6 @@
 #include "cli/Cli.h"
 
-#include "shell/Paths.h"
+#include "base/Paths.h"
 
 CliContext::CliContext(QStringList a, QString data, QTextStream& o, QTextStream& e)
     : args(std::move(a)), dataOverride(std::move(data)), out(o), err(e)

@@ -3,12 +3,12 @@
 #include "document/svLayout.h"
 #include "document/svRecipe.h"
 #include "document/svRecipeJson.h"
-#include "printing/svBarcode.h"
-#include "printing/svFormSettings.h"
-#include "printing/svFormSettingsStore.h"
+#include "document/svBarcode.h"
+#include "document/svFormSettings.h"
+#include "settings/svFormSettingsStore.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "cli/Cli.h"
 #include "cli/CliStore.h"
 #include "import/svPulaImport.h"
-#include "shell/Ask.h"
+#include "base/Ask.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // solvira-cli commands over prescription numbers: pure, no data folder.
 #include "cli/Cli.h"
-#include "numbers/CheckDigitCalculator.h"
-#include "numbers/svNumbers.h"
+#include "model/CheckDigitCalculator.h"
+#include "model/svNumbers.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // solvira-cli commands over the store's pools and blocks.
 #include "cli/Cli.h"
 #include "cli/CliStore.h"
-#include "numbers/svNumbers.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/svGlobals.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
 

@@ -3,11 +3,11 @@
 #include "cli/CliStore.h"
 #include "document/svLayout.h"
 #include "document/svRecipeJson.h"
-#include "numbers/svNumbers.h"
-#include "printing/svFormSettingsStore.h"
+#include "model/svNumbers.h"
+#include "settings/svFormSettingsStore.h"
 #include "printing/svPrintOrder.h"
-#include "shell/Clock.h"
-#include "shell/svGlobals.h"
+#include "base/Clock.h"
+#include "base/svGlobals.h"
 #include "store/svDBPula.h"
 
 #include <QFileInfo>

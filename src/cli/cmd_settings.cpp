@@ -3,7 +3,7 @@
 #include "cli/CliStore.h"
 #include "settings/svUstawienia.h"
 #include "settings/svUstawieniaRules.h"
-#include "store/btPesel.h"
+#include "model/btPesel.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // solvira-cli: the program's rules, store and printing for scripts and practice systems.
 #include "cli/Cli.h"
-#include "shell/QtTranslations.h"
-#include "shell/svGlobals.h"
+#include "base/QtTranslations.h"
+#include "base/svGlobals.h"
 #include "store/svDB.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "document/svGraphics.h"
 
 #include "document/svLayout.h"
-#include "printing/svBarcode.h"
+#include "document/svBarcode.h"
 
 #include <QFontMetrics>
 #include <QHash>

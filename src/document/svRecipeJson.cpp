@@ -1,8 +1,8 @@
 // Reading a prescription from JSON and writing it into a form.
 #include "document/svRecipeJson.h"
 
-#include "shell/Clock.h"
-#include "shell/svGlobals.h"
+#include "base/Clock.h"
+#include "base/svGlobals.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "document/svRecipe.h"
-#include "store/svDBPacjent.h"
+#include "model/svPatient.h"
 
 #include <QDate>
 #include <QString>

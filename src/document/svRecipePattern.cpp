@@ -3,7 +3,7 @@
 #include "document/svRecipe.h"
 
 #include "document/svLayout.h"
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 
 #include <QPainter>
 

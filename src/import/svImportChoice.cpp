@@ -1,7 +1,7 @@
 #include "import/svImportChoice.h"
 
-#include "numbers/svNumbers.h"
-#include "shell/Ask.h"
+#include "model/svNumbers.h"
+#include "base/Ask.h"
 
 #include <QSet>
 

@@ -1,8 +1,8 @@
 #include "import/svPulaImport.h"
 
 #include "import/btZipStream.h"
-#include "numbers/svNumbers.h"
-#include "shell/Ask.h"
+#include "model/svNumbers.h"
+#include "base/Ask.h"
 #include "store/svDBPulaImport.h"
 
 bool LoadXmzArchive(const QString& path, std::vector<TXmzEntry>* entries, QStringList* messages, const TZipLimits& limits)

@@ -1,8 +1,8 @@
 #include "import/svXMZFacade.h"
 
-#include "numbers/svNumbers.h"
-#include "shell/Ask.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/Ask.h"
+#include "base/svGlobals.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

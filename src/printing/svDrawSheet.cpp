@@ -1,7 +1,7 @@
 #include "printing/svDrawSheet.h"
 
 #include "document/svLayout.h"
-#include "shell/Ask.h"
+#include "base/Ask.h"
 
 #include <cmath>
 

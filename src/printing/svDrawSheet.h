@@ -49,7 +49,7 @@ private:
 };
 
 #include "document/svRecipe.h"
-#include "printing/svFormSettings.h"
+#include "document/svFormSettings.h"
 #include "printing/svNumGen.h"
 
 #include <memory>

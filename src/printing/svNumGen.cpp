@@ -1,7 +1,7 @@
 #include "printing/svNumGen.h"
 
-#include "numbers/svNumbers.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/svGlobals.h"
 
 #include <QRandomGenerator>
 

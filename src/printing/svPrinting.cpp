@@ -1,9 +1,9 @@
 #include "printing/svPrinting.h"
 
 #include "document/svLayout.h"
-#include "numbers/svNumbers.h"
-#include "shell/Clock.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/Clock.h"
+#include "base/svGlobals.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -5,7 +5,7 @@
 
 #include "document/svRecipe.h"
 #include "printing/svDrawSheet.h"
-#include "printing/svFormSettings.h"
+#include "document/svFormSettings.h"
 #include "printing/svNumGen.h"
 #include "printing/svPrinter.h"
 

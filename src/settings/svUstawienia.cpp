@@ -2,7 +2,7 @@
 
 #include "document/svLayout.h"
 #include "settings/svUstawieniaRules.h"
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 #include "store/svDB.h"
 
 #include <algorithm>

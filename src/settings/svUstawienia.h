@@ -3,7 +3,7 @@
 // name.
 #pragma once
 
-#include "printing/svFormSettings.h"
+#include "document/svFormSettings.h"
 
 #include <QString>
 #include <QStringList>

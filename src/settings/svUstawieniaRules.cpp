@@ -1,6 +1,6 @@
 #include "settings/svUstawieniaRules.h"
 
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 
 #include <QRegularExpression>
 

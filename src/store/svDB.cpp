@@ -1,6 +1,6 @@
 #include "store/svDB.h"
 
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

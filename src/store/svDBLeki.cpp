@@ -1,6 +1,6 @@
 #include "store/svDBLeki.h"
 
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 #include "store/svDB.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 // doctor's own base (data_110, edited). Drugs travel as TMedicine values.
 #pragma once
 
-#include "document/svRecipe.h"
+#include "model/svMedicine.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 #include "store/svDBPula.h"
 
-#include "numbers/svNumbers.h"
-#include "shell/Ask.h"
-#include "shell/BusyCursor.h"
-#include "shell/Clock.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/Ask.h"
+#include "base/BusyCursor.h"
+#include "base/Clock.h"
+#include "base/svGlobals.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
 
@@ -266,11 +266,6 @@ QString NextFreeNumber(const QString& first, const QString& last, QString* error
     return NumberWithSerial(pool->Start, *serial);
 }
 
-QString PoolTimeText(const TPulaData& pool)
-{
-    return pool.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
 {
     const QString what = QStringLiteral("Nie można zapisać zakresu zablokowanych numerów");
@@ -401,20 +396,6 @@ int CheckPoolOverlap(const QString& first, const QString& last, bool quiet, QStr
     if (!quiet)
         Ask::refused(kPoolOverlapMessage);
     return 500;
-}
-
-bool IsNumberBlocked(const QString& number, const QList<TPulaBlokData>& blocks)
-{
-    const qint64 serial = SerialValue(number);
-    for (const TPulaBlokData& b : blocks)
-        if (b.BlockContains(serial))
-            return true;
-    return false;
-}
-
-QString BlockTimeText(const TPulaBlokData& block)
-{
-    return block.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, const QString& last, TStoreAnswer* why)

@@ -12,32 +12,14 @@
 // meanwhile by another process.
 #pragma once
 
+#include "model/svPool.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-struct TPulaData
-{
-    qint32 Id = 0;
-    QString Start;
-    QString End;
-    QDateTime Time;
-    bool Active = true;
-    qint32 Printed = 0;
-    qint64 Restricted = 0;
-    QString LastPrinted;
-    qint32 Status = 0; // pools read from an import file: 0 may be imported; never stored
-};
-
-struct TPulaBlokData
-{
-    qint64 Start = 0;
-    qint64 End = 0;
-    QDateTime Time;
-    bool BlockContains(qint64 serial) const { return Start <= serial && serial <= End; }
-};
 
 // Why a store call did not do what was asked.
 struct TStoreAnswer
@@ -67,7 +49,6 @@ bool SetPoolActive(qint32 id, bool active, QString* error = nullptr);
 // The next number of the pool that may be printed, or an empty text when the pool is used up
 // or unknown; on a failure of the engine an empty text with *error set.
 QString NextFreeNumber(const QString& first, const QString& last, QString* error = nullptr);
-QString PoolTimeText(const TPulaData& pool);
 
 // Adds the block first..last of the pool in one write transaction that checks it: inside the
 // pool, first <= last, meeting no other block; Restricted grows with it. pool.Restricted
@@ -85,8 +66,6 @@ qint64 CountBlockedInRange(const QString& first, const QString& last, qint64 low
 // 0 when the range meets no stored pool; 500 (with the "Uwaga" box unless quiet) when it does;
 // 500 with *error set (and the "Błąd" box unless quiet) when the query failed.
 int CheckPoolOverlap(const QString& first, const QString& last, bool quiet, QString* error = nullptr);
-bool IsNumberBlocked(const QString& number, const QList<TPulaBlokData>& blocks);
-QString BlockTimeText(const TPulaBlokData& block);
 
 // Numbers a printout took from a pool before printing them.
 struct TNumberTake

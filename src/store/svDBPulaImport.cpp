@@ -1,8 +1,8 @@
 #include "store/svDBPulaImport.h"
 
-#include "numbers/svNumbers.h"
-#include "shell/Clock.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/Clock.h"
+#include "base/svGlobals.h"
 #include "store/svDB.h"
 
 #include <QSet>

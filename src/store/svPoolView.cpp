@@ -1,7 +1,7 @@
 #include "store/svPoolView.h"
 
-#include "numbers/svNumbers.h"
-#include "shell/svGlobals.h"
+#include "model/svNumbers.h"
+#include "base/svGlobals.h"
 
 QStringList PoolRowTexts(const TPulaData& pool)
 {

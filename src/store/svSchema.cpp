@@ -1,6 +1,6 @@
 #include "store/svSchema.h"
 
-#include "shell/Paths.h"
+#include "base/Paths.h"
 #include "store/svDB.h"
 
 #include <QDir>

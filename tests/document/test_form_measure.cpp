@@ -2,7 +2,7 @@
 // the dashed drug bands and the barcodes, on rendered pages at two form sizes.
 #include "FormFixture.h"
 
-#include "shell/svGlobals.h"
+#include "base/svGlobals.h"
 #include "support/SamplePrescription.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "XmzFixture.h"
 
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 
 #include <QFile>
 

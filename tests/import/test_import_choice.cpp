@@ -2,7 +2,7 @@
 // overlaps, the not-imported summary, row texts and the new-pool dialog's range description.
 #include "XmzFixture.h"
 #include "import/svImportChoice.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svPoolView.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 // Storing imported pools: overlaps skipped with their messages, the summary, the CLI command.
 #include "XmzFixture.h"
 #include "import/svPulaImport.h"
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPulaImport.h"
 #include "store/svSchema.h"

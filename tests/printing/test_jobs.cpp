@@ -1,6 +1,6 @@
 // Number generators and print jobs: blocked numbers skipped, pool ends, failures, and a real PDF
 // read back with an independent barcode decoder.
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "printing/svPrintOrder.h"
 #include "printing/svPrinting.h"
 #include "store/svDBPula.h"

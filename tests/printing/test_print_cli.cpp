@@ -1,6 +1,6 @@
 // The print commands of solvira-cli, end to end: PDF files read back with zbarimg, the
 // confirmation recorded in the store, and the refusals.
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "support/Cups.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // once, processes killed while printing, and a store that cannot write never let a number reach
 // paper twice; automatic arrangement printing forms at their true size. PDFs are read back
 // with zbarimg.
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "printing/svPrintOrder.h"
 #include "store/svDBPula.h"
 #include "support/TestSupport.h"

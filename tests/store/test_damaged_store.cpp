@@ -1,6 +1,6 @@
 // Damaged and unexpected stores: an existing file is never replaced, a damaged one is never written,
 // a failed upgrade never replaces the backup, and a locked store is waited for.
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
 #include "store/svSchema.h"

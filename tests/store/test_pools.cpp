@@ -1,5 +1,5 @@
 // Pools and blocks on a real database file.
-#include "numbers/svNumbers.h"
+#include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
 #include "store/svSchema.h"

@@ -1,12 +1,12 @@
 // Patients, drugs and settings on a real database file.
-#include "printing/svFormSettingsStore.h"
+#include "settings/svFormSettingsStore.h"
 #include "settings/svUstawienia.h"
-#include "shell/svGlobals.h"
-#include "store/btPesel.h"
+#include "base/svGlobals.h"
+#include "model/btPesel.h"
 #include "store/svDB.h"
 #include "store/svDBLeki.h"
 #include "store/svDBPacjent.h"
-#include "store/svRegisters.h"
+#include "model/svRegisters.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 // Values the settings refuse: each setting takes the range of its control on the settings panel
 // and each text the length of its column, whoever writes it (the model, solvira-cli); a row edited
 // by hand is brought back inside those ranges when it is read.
-#include "printing/svFormSettingsStore.h"
+#include "settings/svFormSettingsStore.h"
 #include "settings/svUstawienia.h"
 #include "settings/svUstawieniaRules.h"
 #include "store/svDB.h"

@@ -1,8 +1,8 @@
 // Helpers shared by the tests.
 #pragma once
 
-#include "shell/Ask.h"
-#include "shell/Clock.h"
+#include "base/Ask.h"
+#include "base/Clock.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
 

@@ -1,5 +1,5 @@
 // Test main: a QApplication for the whole run, then GoogleTest.
-#include "shell/ui/svShellWidgets.h"
+#include "gui/widgets/svShellWidgets.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,0 +1,64 @@
+#include "base/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Paths
+{
+QString dataFolder(const QString& override)
+{
+    if (!override.isEmpty())
+        return QDir(override).absolutePath();
+    const QString home = qEnvironmentVariable("SOLVIRA_HOME");
+    if (!home.isEmpty())
+        return QDir(home).absolutePath();
+    QString location = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (location.isEmpty())
+        location = QDir::home().filePath(QStringLiteral(".local/share/Solvira"));
+    return location;
+}
+
+bool enterDataFolder(const QString& folder, QString* error)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Nie można utworzyć folderu danych „%1”.").arg(folder);
+        return false;
+    }
+    if (!QDir::setCurrent(folder)) {
+        if (error)
+            *error = QStringLiteral("Nie można otworzyć folderu danych „%1”.").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+QString assetFolder()
+{
+    if (!QCoreApplication::instance())
+        return QStringLiteral(SOLVIRA_SOURCE_DATA_DIR);
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    // An installed program takes its data from its own prefix (bin/../share/solvira), wherever
+    // the prefix was moved to; "data" beside the executable serves an unpacked copy.
+    const QString installed = QDir::cleanPath(exeDir + QStringLiteral("/" SOLVIRA_INSTALLED_DATA_DIR));
+    for (const QString& c : {exeDir + QStringLiteral("/data"), installed}) {
+        if (QFileInfo(c).isDir())
+            return QDir(c).absolutePath();
+    }
+    // Only programs run from the build folder use the source tree's data: an installed copy
+    // must never depend on the machine it was built on.
+    const QString build = QDir(QStringLiteral(SOLVIRA_BUILD_DIR)).canonicalPath();
+    const QString exe = QDir(exeDir).canonicalPath();
+    if (!build.isEmpty() && (exe == build || exe.startsWith(build + QLatin1Char('/'))))
+        return QStringLiteral(SOLVIRA_SOURCE_DATA_DIR);
+    return installed;
+}
+
+QString assetPath(const QString& relative)
+{
+    return QDir(assetFolder()).filePath(relative);
+}
+} // namespace Paths

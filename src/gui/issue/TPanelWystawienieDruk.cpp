@@ -1,0 +1,350 @@
+// The issue panel's print tab: printer and paper, position and orientation, the pools and the
+// next number, the preview, and the printout through the core's single print order.
+#include "gui/issue/TPanelWystawienie.h"
+
+#include "document/svFormSettings.h"
+#include "printing/svPrintOrder.h"
+#include "gui/widgets/TSVPreview.h"
+#include "settings/svUstawienia.h"
+#include "base/Ask.h"
+#include "base/BusyCursor.h"
+#include "base/Clock.h"
+#include "base/svGlobals.h"
+#include "store/svPoolView.h"
+#include "gui/pools/TFormPulaWlasciwosci.h"
+#include "gui/widgets/TPrinterChoice.h"
+#include "ui_TPanelWystawienie.h"
+
+#include <QButtonGroup>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace
+{
+const QString kNoPatient = QStringLiteral("nie został wybrany pacjent; wybierz pacjenta z listy");
+const QString kNoPoolQuestion = QStringLiteral("Brak puli numerów do wydruku recepty. Wydrukować receptę bez numeru?");
+const QString kPrintFailed = QStringLiteral("Drukowanie nie powiodło się.");
+const QString kConfirm = QStringLiteral("Zaczekaj, aż recepta zostanie wydrukowana i odpowiedz na pytanie\rczy wydruk jest poprawny ?");
+
+int toMm(int pixels, int dpi)
+{
+    return dpi > 0 ? int(std::nearbyint(double(pixels) / dpi * 25.4)) : 0;
+}
+} // namespace
+
+void TPanelWystawienie::ShowPanel()
+{
+    m_printers->Fill(m_settings.prn_single_name, m_settings.prn_single_format);
+    FromSettings();
+    ui->TabsWystawienie->setCurrentWidget(ui->TabLeki);
+    if (Numbering())
+        FillIssuePools();
+    else
+        ui->CBLekiPula->clear();
+    UpdateNumberingControls();
+    ShowNextNumber();
+    SetupIssuePreview();
+}
+
+void TPanelWystawienie::ToSettings()
+{
+    if (!ui->CBLekiNazwaDrukarki->currentText().isEmpty())
+        m_settings.prn_single_name = m_printers->PrinterName();
+    if (!ui->CBLekiRozmPapieru->currentText().isEmpty())
+        m_settings.prn_single_format = m_printers->PaperName();
+    m_settings.prn_single_align = Alignment();
+    m_settings.prn_single_rotate = ui->RBLekiPoziom->isChecked();
+}
+
+void TPanelWystawienie::FromSettings()
+{
+    const QSignalBlocker blocker(ui->RBLekiPoziom);
+    SetAlignment(m_settings.prn_single_align);
+    ui->RBLekiPoziom->setChecked(m_settings.prn_single_rotate);
+    ui->RBLekiPion->setChecked(!m_settings.prn_single_rotate);
+}
+
+int TPanelWystawienie::Alignment() const
+{
+    const int id = m_positions->checkedId();
+    return id >= 1 && id <= 9 ? id : 5;
+}
+
+void TPanelWystawienie::SetAlignment(int code)
+{
+    // A stored value outside 1..9 (0 in a new settings row) reads as the centre: one button is always down.
+    if (code < 1 || code > 9)
+        code = 5;
+    m_positions->button(code)->setChecked(true);
+}
+
+bool TPanelWystawienie::Numbering() const
+{
+    return ui->CBLekiNumerowanie->isChecked();
+}
+
+void TPanelWystawienie::SetNumbering(bool on)
+{
+    ui->CBLekiNumerowanie->setChecked(on);
+}
+
+void TPanelWystawienie::numberingToggled(bool on)
+{
+    if (on)
+        FillIssuePools();
+    else
+        ui->CBLekiPula->clear();
+    UpdateNumberingControls();
+    ShowNextNumber();
+    refreshPreview();
+}
+
+void TPanelWystawienie::FillIssuePools(qint32 poolId)
+{
+    BusyCursor busy;
+    const QSignalBlocker blocker(ui->CBLekiPula);
+    ui->CBLekiPula->clear();
+    QString error;
+    const auto pools = ListPools(true, &error);
+    if (!pools) {
+        busy.Pause();
+        Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać pul numerów"), error));
+        return;
+    }
+    int select = -1;
+    for (const TPulaData& pool : *pools) {
+        // Pools printed in series are not offered for single prescriptions.
+        if (pool.End == pool.LastPrinted || pool.Printed != 0)
+            continue;
+        const auto usage = PoolSingleUsage(pool, &error);
+        if (!usage || usage->left <= 0)
+            continue;
+        ui->CBLekiPula->addItem(QStringLiteral("%1 - %2  (%3/%4)")
+                                    .arg(pool.Start, pool.End)
+                                    .arg(usage->left)
+                                    .arg(usage->used + usage->left),
+                                pool.Id);
+        if (pool.Id == poolId || (poolId < 0 && select < 0))
+            select = ui->CBLekiPula->count() - 1;
+    }
+    if (select < 0)
+        select = ui->CBLekiPula->count() - 1;
+    ui->CBLekiPula->setCurrentIndex(select);
+    // The list is narrower than its entries: the open list shows them whole.
+    ui->CBLekiPula->view()->setMinimumWidth(ui->CBLekiPula->view()->sizeHintForColumn(0));
+}
+
+void TPanelWystawienie::poolPicked()
+{
+    ShowNextNumber();
+}
+
+void TPanelWystawienie::UpdateNumberingControls()
+{
+    const bool on = Numbering() && ui->CBLekiPula->count() > 0;
+    for (QWidget* w : {static_cast<QWidget*>(ui->CBLekiPula), static_cast<QWidget*>(ui->BLekiEdPula),
+                       static_cast<QWidget*>(ui->LabelLekiPula), static_cast<QWidget*>(ui->LabelLekiNastepny),
+                       static_cast<QWidget*>(ui->LabelLekiNumer)})
+        w->setEnabled(on);
+}
+
+void TPanelWystawienie::ShowNextNumber()
+{
+    if (ui->CBLekiPula->count() == 0) {
+        ui->LabelLekiNumer->setText(QStringLiteral("Jeden numer w puli"));
+        return;
+    }
+    QString error;
+    const auto pool = FindPoolById(ui->CBLekiPula->currentData().toInt(), &error);
+    ui->LabelLekiNumer->setText(pool ? NextFreeNumber(pool->Start, pool->End, &error) : QString());
+}
+
+void TPanelWystawienie::ShowPoolProperties()
+{
+    if (ui->CBLekiPula->count() == 0)
+        return;
+    QString error;
+    auto pool = FindPoolById(ui->CBLekiPula->currentData().toInt(), &error);
+    if (!pool)
+        return;
+    const bool wasActive = pool->Active;
+    const qint64 wasRestricted = pool->Restricted;
+    TFormPulaWlasciwosci dialog(*pool, this);
+    dialog.exec();
+    const bool active = dialog.Active();
+    bool refill = dialog.Pool().Restricted != wasRestricted;
+    if (active != wasActive) {
+        // Only the flag is written: a number taken meanwhile stays recorded.
+        if (!SetPoolActive(pool->Id, active, &error))
+            Ask::error(StoreFailureText(QStringLiteral("Nie można zapisać stanu puli"), error));
+        else
+            refill = true;
+    }
+    if (refill) {
+        FillIssuePools(pool->Id);
+        UpdateNumberingControls();
+        ShowNextNumber();
+        refreshPreview();
+    }
+}
+
+void TPanelWystawienie::SetupIssuePreview()
+{
+    if (!m_preview)
+        return;
+    const bool painting = m_preview->IsPainting();
+    m_preview->BeginUpdate();
+    if (TSVPrinter* printer = m_printers->Printer()) {
+        printer->SetOrientation(0);
+        const int dx = printer->DpiX(), dy = printer->DpiY();
+        const QSize physical = printer->PhysicalSize();
+        const QPoint offset = printer->PhysicalOffset();
+        const QSize printable = printer->PrintableSize();
+        m_preview->SetPaperRect({0, 0, toMm(physical.width(), dx), toMm(physical.height(), dy)});
+        m_preview->SetPrintableRect({toMm(offset.x(), dx), toMm(offset.y(), dy), toMm(offset.x() + printable.width(), dx),
+                                     toMm(offset.y() + printable.height(), dy)});
+    }
+    TSVDrawSheet& sheet = m_preview->Sheet();
+    sheet.SetAuto(false);
+    sheet.SetLiczbaRecept(1);
+    sheet.DrSwiadcz = true;
+    sheet.DrRamki = true;
+    sheet.DrSymbKCh = true;
+    QStringList lines;
+    m_settings.ProviderLines(lines);
+    sheet.Swiadczeniodawca = lines;
+    sheet.Data = Clock::now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    PatientToPreview();
+    if (painting)
+        m_preview->EndUpdate();
+}
+
+void TPanelWystawienie::refreshPreview()
+{
+    if (!m_filling)
+        PatientToPreview();
+}
+
+void TPanelWystawienie::PatientToPreview()
+{
+    if (!m_preview)
+        return;
+    TSVDrawSheet& sheet = m_preview->Sheet();
+    sheet.ClearMedicines();
+    for (const TMedicine& drug : DrugLines())
+        sheet.Medicines.push_back(drug);
+    // Only a chosen patient is printed; typed search texts never are.
+    QStringList lines;
+    if (m_patient.idPacjenta != 0)
+        m_patient.Summary(lines, Clock::now());
+    sheet.Pacjent = lines;
+    sheet.Pesel = m_patient.idPacjenta != 0 ? m_patient.pesel : QString();
+    sheet.Uprawnienia = EntitlementCode();
+    sheet.Przewlekle = ChronicMark();
+    sheet.DataReal = RealisationDate();
+    sheet.KasaChorych = BranchCode();
+    sheet.Specjalny = SpecialKind();
+    sheet.HAlign = (Alignment() - 1) % 3;
+    sheet.VAlign = (Alignment() - 1) / 3;
+    sheet.SetOrientation(ui->RBLekiPoziom->isChecked() ? 1 : 0);
+    // The number is printed when numbering is on and a pool gives one, as the job will do.
+    sheet.DrNumer = Numbering() && ui->CBLekiPula->count() > 0;
+    m_preview->update();
+}
+
+bool TPanelWystawienie::PrintPrescription()
+{
+    if (m_printing)
+        return false;
+    if (m_patient.idPacjenta == 0) {
+        Ask::error(kNoPatient);
+        return false;
+    }
+    const bool numbering = Numbering();
+    const bool hasPool = ui->CBLekiPula->count() > 0;
+    // Asked before anything else: numbering is on, but no pool can give a number.
+    if (numbering && !hasPool && !Ask::question(kNoPoolQuestion))
+        return false;
+    TSVPrinter* printer = m_printers->Printer();
+    if (!printer) {
+        Ask::error(QStringLiteral("Nie wybrano drukarki."));
+        return false;
+    }
+    if (!m_printers->PrepareOutput(this))
+        return false;
+
+    m_printing = true;
+    ui->BLekiDrukuj->setEnabled(false);
+    TSingleRequest request;
+    // The pool is the one chosen now; every later step works on this id only.
+    request.PoolId = numbering && hasPool ? ui->CBLekiPula->currentData().toInt() : 0;
+    TPrintingData& d = request.Job;
+    d.Printer = printer;
+    d.Mode = 2;
+    d.Orientation = ui->RBLekiPoziom->isChecked() ? 1 : 0;
+    d.HAlign = (Alignment() - 1) % 3;
+    d.VAlign = (Alignment() - 1) / 3;
+    d.FormKind = 0;
+    d.DrSwiadcz = true;
+    d.DrRamki = true;
+    d.DrSymbKCh = true;
+    d.Settings = m_settings.FormSettings();
+    // The same branch as the preview: the patient's own when given.
+    d.Settings.symbolKCh = BranchCode();
+    m_patient.Summary(d.PacjentLines, Clock::now());
+    d.Pesel = m_patient.pesel;
+    for (const TMedicine& drug : DrugLines())
+        d.Medicines.push_back(drug);
+    d.Przewlekle = ChronicMark();
+    d.Uprawnienia = EntitlementCode();
+    d.DataReal = RealisationDate();
+    d.Specjalny = SpecialKind();
+    const QImage logo = LoadLogoPicture();
+    d.Logotyp = logo.isNull() ? nullptr : &logo;
+
+    bool done = false;
+    TSinglePrintOrder order;
+    TStoreAnswer why;
+    if (!order.Plan(request, &why) || !order.Take(&why)) {
+        // Nothing was printed; the pool may have been used up meanwhile.
+        Ask::error(why.Message);
+        if (request.PoolId > 0) {
+            FillIssuePools(request.PoolId);
+            UpdateNumberingControls();
+            ShowNextNumber();
+        }
+    } else {
+        const bool printed = order.Print([this](int page, int pages) {
+            if (printProgress)
+                printProgress(page, pages);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        if (printProgress)
+            printProgress(0, 0);
+        if (!printed) {
+            Ask::error(kPrintFailed);
+            order.Finish(false, &why);
+        } else if (order.NeedsQuestion()) {
+            const bool yes = Ask::question(kConfirm);
+            if (!order.Finish(yes, &why))
+                Ask::error(why.Message);
+            done = yes;
+            // Read again whether confirmed or not: the pool may have changed meanwhile.
+            FillIssuePools(yes ? -1 : request.PoolId);
+            UpdateNumberingControls();
+            ShowNextNumber();
+        } else {
+            order.Finish(true, &why);
+            done = true;
+        }
+    }
+    ui->BLekiDrukuj->setEnabled(true);
+    m_printing = false;
+    if (done)
+        NewPrescription();
+    refreshPreview();
+    return done;
+}

@@ -1,0 +1,85 @@
+#include "gui/pools/TFormPulaBlokada.h"
+
+#include "model/svNumbers.h"
+#include "base/Ask.h"
+#include "store/svPoolView.h"
+#include "gui/widgets/ListHelpers.h"
+#include "gui/widgets/TSerialEdit.h"
+#include "ui_TFormPulaBlokada.h"
+
+#include <QApplication>
+
+TFormPulaBlokada::TFormPulaBlokada(const TPulaData& pool, QWidget* parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TFormPulaBlokada>())
+    , m_pool(pool)
+{
+    ui->setupUi(this);
+    ui->EdPula->setText(PoolRangeText(pool));
+    ShowWhole(ui->EdPula);
+    // Bounded fields instead of a list of every serial: a pool may hold ten million numbers.
+    for (TSerialEdit* edit : {ui->CBStart, ui->CBEnd}) {
+        edit->setRange(SerialValue(pool.Start), SerialValue(pool.End));
+        edit->clear();
+        connect(edit, &TSerialEdit::valueChanged, this, &TFormPulaBlokada::showCount);
+        // Said once the field is left, not at every digit typed on the way to a value.
+        OnLeaveEnter(edit, [this] { warnOnOrder(); });
+    }
+    connect(ui->BOk, &QPushButton::clicked, this, &TFormPulaBlokada::accept);
+    connect(ui->BAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    showCount();
+    setFixedSize(sizeHint());
+}
+
+TFormPulaBlokada::~TFormPulaBlokada()
+{
+    StopLeaveEnter(this);
+}
+
+qint64 TFormPulaBlokada::First() const
+{
+    return ui->CBStart->value().value_or(0);
+}
+
+qint64 TFormPulaBlokada::Last() const
+{
+    return ui->CBEnd->value().value_or(0);
+}
+
+void TFormPulaBlokada::showCount()
+{
+    const auto a = ui->CBStart->value();
+    const auto b = ui->CBEnd->value();
+    ui->EdNum->setText(a && b && *a <= *b ? QString::number(*b - *a + 1) : QStringLiteral("????"));
+}
+
+void TFormPulaBlokada::warnOnOrder()
+{
+    const auto a = ui->CBStart->value();
+    const auto b = ui->CBEnd->value();
+    // Focus going to a button: OK says it in its own box, cancel needs no word.
+    const QWidget* next = QApplication::focusWidget();
+    if (next == ui->BOk || next == ui->BAnuluj || !isVisible())
+        return;
+    if (a && b && *a > *b)
+        Ask::warning(kBlockOrderMessage);
+}
+
+void TFormPulaBlokada::accept()
+{
+    const auto a = ui->CBStart->value();
+    const auto b = ui->CBEnd->value();
+    if (!a || !b) {
+        Ask::refused(kBlockNothingChosenMessage);
+        return;
+    }
+    if (*a > *b) {
+        Ask::refused(kBlockOrderMessage);
+        return;
+    }
+    if (CheckBlockOverlap(m_pool.Id, *a, *b) != 0) {
+        Ask::refused(kBlockOverlapMessage);
+        return;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,68 @@
+#include "gui/widgets/AskPresenter.h"
+
+#include "base/Ask.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace
+{
+AskAnswer present(const AskBox& box)
+{
+    QMessageBox::Icon icon = QMessageBox::Information;
+    switch (box.icon) {
+    case AskIcon::Warning: icon = QMessageBox::Warning; break;
+    case AskIcon::Error: icon = QMessageBox::Critical; break;
+    case AskIcon::Question: icon = QMessageBox::Question; break;
+    case AskIcon::None: icon = QMessageBox::NoIcon; break;
+    default: break;
+    }
+    QMessageBox mb(icon, box.title, box.text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton* copy = nullptr;
+    if (!box.address.isEmpty()) {
+        mb.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        copy = mb.addButton(QStringLiteral("&Kopiuj adres"), QMessageBox::ActionRole);
+        copy->setObjectName(QStringLiteral("BtnKopiujAdres"));
+    }
+    switch (box.buttons) {
+    case AskButtons::YesNo:
+        mb.setDefaultButton(mb.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole));
+        mb.setEscapeButton(mb.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole));
+        break;
+    case AskButtons::YesNoCancel:
+        mb.setDefaultButton(mb.addButton(QStringLiteral("&Tak"), QMessageBox::YesRole));
+        mb.addButton(QStringLiteral("&Nie"), QMessageBox::NoRole);
+        mb.setEscapeButton(mb.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole));
+        break;
+    case AskButtons::OkCancel:
+        mb.setDefaultButton(mb.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        mb.setEscapeButton(mb.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole));
+        break;
+    default:
+        mb.setEscapeButton(mb.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+        break;
+    }
+    mb.exec();
+    if (copy && mb.clickedButton() == copy) {
+        QGuiApplication::clipboard()->setText(box.address);
+        return AskAnswer::Ok;
+    }
+    const auto role = mb.buttonRole(mb.clickedButton());
+    switch (role) {
+    case QMessageBox::YesRole: return AskAnswer::Yes;
+    case QMessageBox::NoRole: return AskAnswer::No;
+    case QMessageBox::RejectRole: return AskAnswer::Cancel;
+    default: return box.buttons == AskButtons::YesNo ? AskAnswer::No : AskAnswer::Ok;
+    }
+}
+} // namespace
+
+namespace AskPresenter
+{
+void install()
+{
+    Ask::setPresenter(present);
+}
+} // namespace AskPresenter

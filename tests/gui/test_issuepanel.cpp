@@ -1,0 +1,618 @@
+// The issue panel "Wystawienie recepty" driven through its widgets on a real store: a whole
+// prescription from the patient search to the confirmed printout read back from the PDF.
+#include "UiTestSupport.h"
+
+#include "document/svRecipe.h"
+#include "model/svNumbers.h"
+#include "gui/widgets/TSVPreview.h"
+#include "settings/svUstawienia.h"
+#include "base/Ask.h"
+#include "base/Startup.h"
+#include "base/svGlobals.h"
+#include "gui/app/TFormMain.h"
+#include "store/svDB.h"
+#include "store/svDBLeki.h"
+#include "store/svDBPacjent.h"
+#include "store/svDBPula.h"
+#include "store/svSchema.h"
+#include "support/Cups.h"
+#include "support/TestSupport.h"
+#include "gui/widgets/FilePicker.h"
+#include "gui/registers/TFormListaLekow.h"
+#include "gui/registers/TFormListaPacj.h"
+#include "gui/issue/TPanelWystawienie.h"
+#include "gui/widgets/TPrinterChoice.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QStackedWidget>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const QString kStart = QStringLiteral("0112304500000000000189");
+const QString kPesel = QStringLiteral("44051401359");
+const QString kLicence = QStringLiteral("1234567");
+
+QString num(qint64 serial)
+{
+    return NumberWithSerial(kStart, serial);
+}
+
+// Every barcode of the PDF's pages, as zbarimg reads them at 150 dpi ("CODE-128:...").
+QStringList barcodesOf(const QString& pdf)
+{
+    QStringList codes;
+    for (const QStringList& page : zbarReadPdfPages(pdf, 150))
+        codes << page;
+    return codes;
+}
+
+// Answers the first-run wizard with a provider and its branch; numbering stays on.
+void FinishWizard(QWidget* wizard)
+{
+    Click(wizard, "BtnNastepna1");
+    TypeText(Child<QLineEdit>(wizard, "EdNazwa1"), QStringLiteral("Przychodnia „Źródło”"));
+    TypeText(Child<QLineEdit>(wizard, "EdRegon"), QStringLiteral("123456785"));
+    Click(wizard, "BtnNastepna2");
+    Child<QComboBox>(wizard, "CBNFZ")->setCurrentIndex(11);
+    Click(wizard, "BtnZapisz");
+}
+
+class IssuePanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FilePicker::clearAsked();
+        QString error;
+        ASSERT_TRUE(Schema::OpenStore(folder.path(), &error)) << error.toStdString();
+        TPacjent a;
+        a.imie = QStringLiteral("Jan");
+        a.nazwisko = QStringLiteral("Kowalski");
+        a.pesel = kPesel;
+        a.miasto = QStringLiteral("Katowice");
+        a.ulica = QStringLiteral("Polna");
+        a.nrDomu = QStringLiteral("3");
+        a.kodPocztowy = QStringLiteral("40-001");
+        a.KCh = BranchList().at(6); // "07 Mazowiecki ..."
+        a.uprawnienia = QStringLiteral("IB");
+        a.przewlekle = true;
+        ASSERT_TRUE(SavePatient(a));
+        TPacjent b;
+        b.imie = QStringLiteral("Ewa");
+        b.nazwisko = QStringLiteral("Nowak");
+        ASSERT_TRUE(SavePatient(b));
+    }
+    void TearDown() override
+    {
+        StopModalWatchers();
+        FilePicker::clearQueue();
+        FilePicker::clearAsked();
+        m_window.reset();
+        FreeSharedTables();
+        Db::Close();
+    }
+    void OpenWindow(bool registers = false)
+    {
+        OnModal(FinishWizard);
+        m_window = std::make_unique<TFormMain>();
+        ASSERT_TRUE(m_window->FormCreate());
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        panel = m_window->IssuePanel();
+        if (registers) {
+            m_window->ShowIssuePanel();
+            return;
+        }
+        // Most tests answer from the store as the dialogs would; a test may cancel.
+        panel->choosePatient = [this](const TPacjent& filter) -> std::optional<TPacjent> {
+            ++searches;
+            lastFilter = filter;
+            if (cancelSearch)
+                return std::nullopt;
+            TPacjent f = filter;
+            const QList<TPacjent> found = ListPatients(&f);
+            if (found.isEmpty())
+                return std::nullopt;
+            return found.first();
+        };
+        panel->chooseDrug = [](const TMedicine& filter) -> std::optional<TMedicine> {
+            const QList<TMedicine> found = ListMainDrugs(filter);
+            if (found.isEmpty())
+                return std::nullopt;
+            return found.first();
+        };
+        m_window->ShowIssuePanel();
+    }
+    template <typename T>
+    T* get(const char* name)
+    {
+        T* w = m_window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    void typeInto(const char* name, const QString& text)
+    {
+        auto* edit = get<QLineEdit>(name);
+        // After a modal list the window is made active again, as the window system does.
+        QApplication::setActiveWindow(m_window.get());
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeText(edit, text);
+    }
+    // Types a drug line and presses Enter in the name.
+    void addDrug(const QString& name, const QString& quantity = QStringLiteral("1"))
+    {
+        typeInto("EdLekiIlosc", quantity);
+        typeInto("EdLekiNazwa", name);
+        QTest::keyClick(get<QLineEdit>("EdLekiNazwa"), Qt::Key_Return);
+    }
+    QStringList lastBoxTexts(int n) const
+    {
+        QStringList texts;
+        const QList<AskBox> all = Ask::shown();
+        for (int i = std::max(0, int(all.size()) - n); i < all.size(); ++i)
+            texts << all[i].text;
+        return texts;
+    }
+    void takePatient()
+    {
+        typeInto("EdNazwisko", QStringLiteral("Kow"));
+        Click(m_window.get(), "BPacjentSearch");
+    }
+    // Chooses "Plik PDF" as the user would, and answers the file dialog with pdf.
+    void printToPdf(const QString& pdf)
+    {
+        auto* printers = get<QComboBox>("CBLekiNazwaDrukarki");
+        const int index = printers->findText(QStringLiteral("Plik PDF"));
+        ASSERT_GE(index, 0);
+        printers->setCurrentIndex(index);
+        panel->PrinterChoice()->PickPrinter(index);
+        FilePicker::queueFileName(pdf);
+    }
+
+    TempDataFolder folder{true};
+    AskRecorder boxes;
+    std::unique_ptr<TFormMain> m_window;
+    TPanelWystawienie* panel = nullptr;
+    int searches = 0;
+    bool cancelSearch = false;
+    TPacjent lastFilter;
+};
+
+TEST_F(IssuePanelTest, PatientSearchTakesOneAndACancelledSearchKeepsIt)
+{
+    OpenWindow();
+    // Nothing chosen yet: "&Dalej" refuses and the tab stays.
+    Click(m_window.get(), "BLekiDalej");
+    EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("nie został wybrany pacjent; wybierz pacjenta z listy")});
+    EXPECT_EQ(get<QTabWidget>("TabsWystawienie")->currentIndex(), 0);
+
+    takePatient();
+    EXPECT_EQ(lastFilter.nazwisko, QStringLiteral("Kow"));
+    EXPECT_NE(m_window->CurrentPatient().idPacjenta, 0);
+    EXPECT_EQ(get<QLineEdit>("EdImie")->text(), QStringLiteral("Jan"));
+    EXPECT_EQ(get<QLineEdit>("EdPesel")->text(), kPesel);
+    EXPECT_EQ(get<QLineEdit>("EdMiejscowosc")->text(), QStringLiteral("Katowice"));
+    EXPECT_TRUE(get<QCheckBox>("CBLekiPrzewlekle")->isChecked());
+    EXPECT_TRUE(get<QComboBox>("CBLekiUprawnienia")->currentText().startsWith(QStringLiteral("IB")));
+    // The patient's own branch code is what the preview prints.
+    EXPECT_EQ(m_window->IssuePreview()->Sheet().KasaChorych, QStringLiteral("07"));
+    EXPECT_EQ(m_window->IssuePreview()->Sheet().Pesel, kPesel);
+
+    // A second search typed with other letters and cancelled: the first patient stays chosen
+    // and the fields show it again.
+    cancelSearch = true;
+    const qint32 chosen = m_window->CurrentPatient().idPacjenta;
+    Click(m_window.get(), "BPacjentSearch");
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(m_window->CurrentPatient().idPacjenta, chosen);
+
+    // Editing a taken patient's field un-chooses the patient; the typed text is never printed.
+    typeInto("EdNazwisko", QStringLiteral("Now*"));
+    EXPECT_EQ(m_window->CurrentPatient().idPacjenta, 0);
+    EXPECT_TRUE(m_window->IssuePreview()->Sheet().Pacjent.isEmpty());
+    EXPECT_TRUE(m_window->IssuePreview()->Sheet().Pesel.isEmpty());
+    Ask::queueAnswer(AskAnswer::Yes); // would be the "bez numeru" question; must not be reached
+    Click(m_window.get(), "BLekiDrukuj");
+    EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("nie został wybrany pacjent; wybierz pacjenta z listy")});
+    Ask::clearQueue();
+}
+
+TEST_F(IssuePanelTest, TheRegistersHandBackTheChosenPatientAndDrug)
+{
+    OpenWindow(true);
+    typeInto("EdNazwisko", QStringLiteral("Kow"));
+    QString listed;
+    OnModal([&](QWidget* w) {
+        auto* list = qobject_cast<TFormListaPacj*>(w);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->Rows().size(), 1);
+        listed = list->Rows().first().nazwisko;
+        list->SelectRow(0);
+        Click(w, "BWybierz");
+    });
+    Click(m_window.get(), "BPacjentSearch");
+    EXPECT_EQ(listed, QStringLiteral("Kowalski"));
+    EXPECT_NE(m_window->CurrentPatient().idPacjenta, 0);
+    EXPECT_EQ(get<QLineEdit>("EdImie")->text(), QStringLiteral("Jan"));
+    // A second search closed without a choice keeps the patient and the fields.
+    const qint32 chosen = m_window->CurrentPatient().idPacjenta;
+    OnModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    Click(m_window.get(), "BPacjentSearch");
+    EXPECT_EQ(m_window->CurrentPatient().idPacjenta, chosen);
+    EXPECT_EQ(get<QLineEdit>("EdNazwisko")->text(), QStringLiteral("Kowalski"));
+
+    typeInto("EdLekiDawkowanie", QStringLiteral("2 x 1"));
+    typeInto("EdLekiNazwa", QStringLiteral("Abi"));
+    OnModal([](QWidget* w) {
+        auto* list = qobject_cast<TFormListaLekow*>(w);
+        ASSERT_TRUE(list);
+        ASSERT_FALSE(list->Rows().isEmpty());
+        list->SelectRow(0);
+        Click(w, "BWybierz");
+    });
+    QTest::keyClick(get<QLineEdit>("EdLekiNazwa"), Qt::Key_F2);
+    EXPECT_EQ(get<QLineEdit>("EdLekiNazwa")->text(), QStringLiteral("Abilify"));
+    EXPECT_TRUE(get<QLineEdit>("EdLekiDawkowanie")->text().isEmpty());
+}
+
+TEST_F(IssuePanelTest, EntitlementAnnotationsAndRealisationDateReachThePreview)
+{
+    OpenWindow();
+    takePatient();
+    TSVDrawSheet& sheet = m_window->IssuePreview()->Sheet();
+    auto* entitlements = get<QComboBox>("CBLekiUprawnienia");
+    entitlements->setFocus();
+    entitlements->setCurrentIndex(0);
+    QTest::keyClick(entitlements, Qt::Key_Down); // " X": the first entry after the empty one
+    EXPECT_EQ(m_window->CurrentPatient().uprawnienia, QStringLiteral("X"));
+    EXPECT_EQ(sheet.Uprawnienia, QStringLiteral(" X"));
+    QTest::keyClick(entitlements, Qt::Key_Up); // the empty entry prints "X"
+    EXPECT_EQ(sheet.Uprawnienia, QStringLiteral("X"));
+
+    QTest::mouseClick(get<QCheckBox>("CBLekiPrzewlekle"), Qt::LeftButton);
+    EXPECT_EQ(sheet.Przewlekle, QStringLiteral("X"));
+    QTest::mouseClick(get<QCheckBox>("CBLekiProauctore"), Qt::LeftButton);
+    EXPECT_EQ(sheet.Specjalny, rpProAuctore);
+    QTest::mouseClick(get<QCheckBox>("CBLekiProfamilia"), Qt::LeftButton);
+    EXPECT_FALSE(get<QCheckBox>("CBLekiProauctore")->isChecked());
+    EXPECT_EQ(sheet.Specjalny, rpProFamilia);
+
+    auto* date = get<QDateEdit>("DatePickerEdit1");
+    EXPECT_FALSE(date->isEnabled());
+    date->setDate(QDate(2026, 12, 20));
+    EXPECT_TRUE(sheet.DataReal.isEmpty());
+    QTest::mouseClick(get<QCheckBox>("CkDataRealizacji"), Qt::LeftButton);
+    EXPECT_TRUE(date->isEnabled());
+    EXPECT_EQ(date->displayFormat(), QStringLiteral("dd-MM-yyyy"));
+    EXPECT_EQ(sheet.DataReal, QStringLiteral("2026-12-20"));
+    QTest::mouseClick(get<QCheckBox>("CkDataRealizacji"), Qt::LeftButton);
+    EXPECT_TRUE(sheet.DataReal.isEmpty());
+}
+
+TEST_F(IssuePanelTest, DrugLinesAreCheckedAndListed)
+{
+    OpenWindow();
+    auto* list = get<QTreeWidget>("LVLeki");
+    struct TCase
+    {
+        const char* quantity;
+        bool accepted;
+    };
+    const TCase quantities[] = {{"2,5", false}, {"0", false}, {"abc", false}, {"", false}, {"3", true}};
+    for (const TCase& c : quantities) {
+        SCOPED_TRACE(c.quantity);
+        Ask::clearShown();
+        addDrug(QStringLiteral("Apap"), QString::fromLatin1(c.quantity));
+        EXPECT_EQ(list->topLevelItemCount(), c.accepted ? 1 : 0);
+        if (!c.accepted) {
+            EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("nie została wprowadzona poprawnie ilość")});
+        }
+    }
+    EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("3 op."));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1"));
+    // Fields reset after the addition.
+    EXPECT_TRUE(get<QLineEdit>("EdLekiNazwa")->text().isEmpty());
+    EXPECT_EQ(get<QLineEdit>("EdLekiIlosc")->text(), QStringLiteral("1"));
+
+    // A duplicate name (letter case aside) is asked; No adds nothing and says nothing more.
+    Ask::clearShown();
+    Ask::queueAnswer(AskAnswer::No);
+    addDrug(QStringLiteral("APAP"));
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    ASSERT_EQ(Ask::shown().size(), 1);
+    EXPECT_EQ(Ask::shown()[0].title, QStringLiteral("Pytanie"));
+
+    // A payment level that is none of the five is refused.
+    auto* payment = get<QComboBox>("CBLekiOdplat");
+    payment->setCurrentText(QStringLiteral("40%"));
+    typeInto("EdLekiNazwa", QStringLiteral("Bisocard"));
+    Click(m_window.get(), "BLekiAdd");
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("nie został wybrany poziom odpłatności")});
+    payment->setCurrentIndex(2);
+
+    // Clicking into the empty part of the list keeps the fields being typed.
+    typeInto("EdLekiDawkowanie", QStringLiteral("1 x dziennie"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, list->viewport()->height() - 5));
+    get<QLineEdit>("EdLekiNazwa")->setFocus();
+    EXPECT_EQ(get<QLineEdit>("EdLekiNazwa")->text(), QStringLiteral("Bisocard"));
+    EXPECT_EQ(get<QLineEdit>("EdLekiDawkowanie")->text(), QStringLiteral("1 x dziennie"));
+    QTest::keyClick(get<QLineEdit>("EdLekiNazwa"), Qt::Key_Return);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(panel->DrugLines().at(1).Odplatnosc, 2);
+    EXPECT_EQ(panel->DrugLines().at(1).Dawkowanie, QStringLiteral("1 x dziennie"));
+
+    for (const char* name : {"Polpril", "Tritace", "Xanax"})
+        addDrug(QString::fromLatin1(name));
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    addDrug(QStringLiteral("Zyrtec"));
+    EXPECT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("przekroczono maksymalną liczbę leków na recepcie")});
+    EXPECT_EQ(m_window->IssuePreview()->Sheet().Medicines.size(), 5u);
+
+    // A selected row shows its line; delete renumbers.
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(get<QLineEdit>("EdLekiNazwa")->text(), QStringLiteral("Bisocard"));
+    Click(m_window.get(), "BLekiDel");
+    EXPECT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("2"));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Polpril"));
+}
+
+TEST_F(IssuePanelTest, DrugFromTheMainBaseByThreeLetters)
+{
+    OpenWindow();
+    auto* name = get<QLineEdit>("EdLekiNazwa");
+    typeInto("EdLekiNazwa", QStringLiteral("Ab"));
+    QTest::keyClick(name, Qt::Key_F2);
+    ASSERT_EQ(Ask::shown().size(), 1);
+    EXPECT_EQ(Ask::shown()[0].title, QStringLiteral("Ostrzeżenie"));
+    EXPECT_EQ(Ask::shown()[0].text, QStringLiteral("Należy wprowadzić co najmniej 3 znaki"));
+    typeInto("EdLekiDawkowanie", QStringLiteral("2 x 1"));
+    typeInto("EdLekiNazwa", QStringLiteral("Abi"));
+    QTest::keyClick(name, Qt::Key_F2);
+    EXPECT_EQ(name->text(), QStringLiteral("Abilify"));
+    EXPECT_EQ(get<QLineEdit>("EdLekiPostac")->text(), QStringLiteral("tabl."));
+    EXPECT_EQ(get<QLineEdit>("EdLekiDawka")->text(), QStringLiteral("10"));
+    EXPECT_TRUE(get<QLineEdit>("EdLekiDawkowanie")->text().isEmpty());
+    EXPECT_EQ(get<QTreeWidget>("LVLeki")->topLevelItemCount(), 0); // the search adds no line
+}
+
+TEST_F(IssuePanelTest, PrintingTakesTheNumberAndTheAnswerKeepsOrGivesItBack)
+{
+    OpenWindow();
+    ASSERT_TRUE(AddPool(num(1), num(3)));
+    m_window->ShowIssuePanel();
+    auto* pools = get<QComboBox>("CBLekiPula");
+    auto* next = get<QLabel>("LabelLekiNumer");
+    ASSERT_EQ(pools->count(), 1);
+    EXPECT_EQ(pools->itemText(0), num(1) + QStringLiteral(" - ") + num(3) + QStringLiteral("  (3/3)"));
+    EXPECT_EQ(next->text(), num(1));
+    // The licence barcode is printed from the doctor's data.
+    m_window->Settings().daneId2 = kLicence;
+    m_window->Settings().nrPrawaDrukuj = 2;
+
+    takePatient();
+    addDrug(QStringLiteral("Apap"), QStringLiteral("2"));
+    Click(m_window.get(), "BLekiDalej");
+    EXPECT_EQ(get<QTabWidget>("TabsWystawienie")->currentIndex(), 1);
+
+    // "Nie": nothing recorded, the same number is offered again, the prescription stays.
+    QTemporaryDir out;
+    printToPdf(out.filePath(QStringLiteral("nie.pdf")));
+    Ask::queueAnswer(AskAnswer::No);
+    Click(m_window.get(), "BLekiDrukuj");
+    EXPECT_EQ(FilePicker::asked().value(0), QStringLiteral("Zapisz receptę jako PDF"));
+    EXPECT_EQ(next->text(), num(1));
+    EXPECT_EQ(get<QTreeWidget>("LVLeki")->topLevelItemCount(), 1);
+
+    // "Tak": the number stays used, the label moves on, a new prescription starts with its question.
+    printToPdf(out.filePath(QStringLiteral("tak.pdf")));
+    Ask::clearShown();
+    Ask::queueAnswer(AskAnswer::Yes); // the printout is correct
+    Ask::queueAnswer(AskAnswer::Yes); // the same patient
+    Click(m_window.get(), "BLekiDrukuj");
+    const QList<AskBox> shown = Ask::shown();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Zaczekaj, aż recepta zostanie wydrukowana")));
+    EXPECT_EQ(shown[1].title, QStringLiteral("Kolejna recepta"));
+    EXPECT_EQ(next->text(), num(2));
+    EXPECT_EQ(pools->itemText(0), num(1) + QStringLiteral(" - ") + num(3) + QStringLiteral("  (2/3)"));
+    EXPECT_EQ(get<QTreeWidget>("LVLeki")->topLevelItemCount(), 0);
+    EXPECT_NE(m_window->CurrentPatient().idPacjenta, 0); // "Tak" for the same patient
+    EXPECT_EQ(get<QTabWidget>("TabsWystawienie")->currentIndex(), 0);
+
+    const QStringList codes = barcodesOf(out.filePath(QStringLiteral("tak.pdf")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + num(1))) << codes.join(' ').toStdString();
+    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + PeselBarcodeText(kPesel))) << codes.join(' ').toStdString();
+    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + LicenceBarcodeText(kLicence))) << codes.join(' ').toStdString();
+    const auto pool = FindPoolById(1);
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->LastPrinted, num(1));
+
+    // A pool used up leaves the list; numbering on without a pool asks first.
+    ASSERT_TRUE(TakeNumbers(1, num(2), num(3)));
+    m_window->ShowIssuePanel();
+    EXPECT_EQ(pools->count(), 0);
+    EXPECT_EQ(next->text(), QStringLiteral("Jeden numer w puli"));
+    EXPECT_FALSE(pools->isEnabled());
+    takePatient();
+    Ask::clearShown();
+    Ask::queueAnswer(AskAnswer::No);
+    Click(m_window.get(), "BLekiDrukuj");
+    EXPECT_EQ(lastBoxTexts(1),
+              QStringList{QStringLiteral("Brak puli numerów do wydruku recepty. Wydrukować receptę bez numeru?")});
+    EXPECT_EQ(FilePicker::asked().size(), 2); // nothing printed
+    // Yes prints the form without a number and asks nothing about it.
+    Ask::clearShown();
+    printToPdf(out.filePath(QStringLiteral("bez.pdf")));
+    Ask::queueAnswer(AskAnswer::Yes); // without a number
+    Ask::queueAnswer(AskAnswer::No);  // not the same patient
+    Click(m_window.get(), "BLekiDrukuj");
+    ASSERT_EQ(Ask::shown().size(), 2);
+    EXPECT_EQ(Ask::shown()[1].title, QStringLiteral("Kolejna recepta"));
+    const QStringList plain = barcodesOf(out.filePath(QStringLiteral("bez.pdf")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("CODE-128:") + PeselBarcodeText(kPesel))) << plain.join(' ').toStdString();
+    for (const QString& code : plain)
+        EXPECT_FALSE(code.contains(kStart.left(12))) << code.toStdString();
+}
+
+TEST_F(IssuePanelTest, AFailedJobSaysSoAndRecordsNothing)
+{
+    OpenWindow();
+    ASSERT_TRUE(AddPool(num(1), num(3)));
+    m_window->ShowIssuePanel();
+    takePatient();
+    // A file in a folder that does not exist: the printer cannot start the document.
+    printToPdf(folder.file(QStringLiteral("brak/folderu/recepta.pdf")));
+    Ask::clearShown();
+    Click(m_window.get(), "BLekiDrukuj");
+    ASSERT_EQ(Ask::shown().size(), 1);
+    EXPECT_EQ(Ask::shown()[0].title, QStringLiteral("Błąd"));
+    EXPECT_EQ(Ask::shown()[0].text, QStringLiteral("Drukowanie nie powiodło się."));
+    EXPECT_TRUE(FindPoolById(1)->LastPrinted.isEmpty());
+    EXPECT_EQ(get<QLabel>("LabelLekiNumer")->text(), num(1));
+    EXPECT_TRUE(get<QAbstractButton>("BLekiDrukuj")->isEnabled());
+    EXPECT_NE(m_window->CurrentPatient().idPacjenta, 0); // the prescription stays
+}
+
+TEST_F(IssuePanelTest, NewPrescriptionAsksForTheSamePatient)
+{
+    OpenWindow();
+    takePatient();
+    addDrug(QStringLiteral("Apap"));
+    // No: fields and entitlement emptied, no patient chosen.
+    Ask::queueAnswer(AskAnswer::No);
+    Click(m_window.get(), "BReceptaNowa");
+    EXPECT_EQ(Ask::shown().last().text, QStringLiteral("Dla tego samego pacjenta ?"));
+    EXPECT_EQ(m_window->CurrentPatient().idPacjenta, 0);
+    EXPECT_TRUE(get<QLineEdit>("EdNazwisko")->text().isEmpty());
+    EXPECT_EQ(get<QComboBox>("CBLekiUprawnienia")->currentIndex(), 0);
+    EXPECT_EQ(get<QTreeWidget>("LVLeki")->topLevelItemCount(), 0);
+    // Without a patient nothing is asked.
+    Ask::clearShown();
+    Click(m_window.get(), "BReceptaNowa");
+    EXPECT_TRUE(Ask::shown().isEmpty());
+}
+
+TEST_F(IssuePanelTest, PositionAndOrientationFollowTheButtonsAndTheSettings)
+{
+    OpenWindow();
+    // A stored position outside 1..9 reads as the centre.
+    EXPECT_EQ(panel->Alignment(), 5);
+    EXPECT_TRUE(get<QAbstractButton>("BLekiCenterMiddle")->isChecked());
+    QTest::mouseClick(get<QAbstractButton>("BLekiRightDown"), Qt::LeftButton);
+    EXPECT_EQ(m_window->IssuePreview()->Sheet().HAlign, 2);
+    EXPECT_EQ(m_window->IssuePreview()->Sheet().VAlign, 2);
+    QTest::mouseClick(get<QAbstractButton>("BLekiRightDown"), Qt::LeftButton);
+    EXPECT_TRUE(get<QAbstractButton>("BLekiRightDown")->isChecked()); // one is always down
+    QTest::mouseClick(get<QRadioButton>("RBLekiPoziom"), Qt::LeftButton);
+    m_window->ShowPoolPanel();
+    EXPECT_EQ(m_window->Settings().prn_single_align, 9);
+    EXPECT_TRUE(m_window->Settings().prn_single_rotate);
+    m_window->ShowIssuePanel();
+    EXPECT_TRUE(get<QAbstractButton>("BLekiRightDown")->isChecked());
+    EXPECT_TRUE(get<QRadioButton>("RBLekiPoziom")->isChecked());
+
+    // Settings read into the controls survive panel switches that never show the issue panel.
+    m_window->Settings().prn_single_align = 7;
+    m_window->Settings().prn_single_rotate = false;
+    m_window->SettingsToControls();
+    m_window->ShowSettingsPanel();
+    m_window->ShowPoolPanel();
+    EXPECT_EQ(m_window->Settings().prn_single_align, 7);
+    EXPECT_FALSE(m_window->Settings().prn_single_rotate);
+}
+
+TEST_F(IssuePanelTest, EveryReachableControlHasAnAccessibleName)
+{
+    OpenWindow();
+    QStringList unnamed;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        // Containers and the lists' own pop-ups are named by what they hold.
+        if (!w->isEnabledTo(panel) || w->focusPolicy() == Qt::NoFocus || w->inherits("QTabBar")
+            || qobject_cast<QTabWidget*>(w) || w->window() != panel->window()
+            || qobject_cast<QAbstractItemView*>(w->parentWidget()) || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        const QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << w->objectName() + QLatin1Char('(') + QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(')');
+    }
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(IssuePanelTest, PrintsThroughARealCupsQueue)
+{
+    QString why;
+    const QString queue = EnsureCupsPdfQueue(&why);
+    if (queue.isEmpty())
+        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(why);
+    for (const QString& f : QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList({QStringLiteral("*Solvira*.pdf")}, QDir::Files))
+        QFile::remove(QDir::homePath() + QStringLiteral("/PDF/") + f);
+    OpenWindow();
+    ASSERT_TRUE(AddPool(num(1), num(3)));
+    m_window->ShowIssuePanel();
+    takePatient();
+    addDrug(QStringLiteral("Apap"));
+    auto* printers = get<QComboBox>("CBLekiNazwaDrukarki");
+    const int index = printers->findText(queue);
+    ASSERT_GE(index, 0) << qPrintable(queue);
+    printers->setCurrentIndex(index);
+    panel->PrinterChoice()->PickPrinter(index);
+    Ask::queueAnswer(AskAnswer::Yes);
+    Ask::queueAnswer(AskAnswer::Yes);
+    // The file system keeps whole seconds at worst.
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
+    Click(m_window.get(), "BLekiDrukuj");
+    EXPECT_TRUE(FilePicker::asked().isEmpty()); // a system queue asks for no file
+    // The single prescription's job is titled "Solvira" alone; a serial printout's title goes on.
+    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira-job"), 60000, started);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
+    const QStringList codes = barcodesOf(pdf);
+    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + num(1))) << codes.join(' ').toStdString();
+    EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + PeselBarcodeText(kPesel))) << codes.join(' ').toStdString();
+    EXPECT_EQ(FindPoolById(1)->LastPrinted, num(1));
+    QFile::remove(pdf);
+}
+
+TEST_F(IssuePanelTest, CommandLineFillsTheFieldsButChoosesNoPatient)
+{
+    OnModal(FinishWizard);
+    const TCommandLine line = SplitCommandLine({kPesel, QStringLiteral("Jan"), QStringLiteral("Ma&#322;ecki"),
+                                                QStringLiteral("dr"), QStringLiteral("Anna"), QStringLiteral("Lis")});
+    m_window = std::make_unique<TFormMain>(line);
+    ASSERT_TRUE(m_window->FormCreate());
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_EQ(m_window->findChild<QStackedWidget*>("Panels")->currentWidget()->objectName(), QStringLiteral("PWystawienie"));
+    EXPECT_EQ(get<QLineEdit>("EdPesel")->text(), kPesel);
+    EXPECT_EQ(get<QLineEdit>("EdImie")->text(), QStringLiteral("Jan"));
+    EXPECT_EQ(get<QLineEdit>("EdNazwisko")->text(), QStringLiteral("Małecki"));
+    EXPECT_EQ(m_window->CurrentPatient().idPacjenta, 0);
+    EXPECT_EQ(m_window->Settings().daneId, QStringLiteral("dr Anna Lis"));
+    EXPECT_TRUE(m_window->IssuePreview()->Sheet().Pacjent.isEmpty());
+}
+} // namespace
