@@ -51,21 +51,6 @@ const QStringList& PaymentLevelList()
     return list;
 }
 
-void FillBranches(QStringList& target)
-{
-    target = BranchList();
-}
-
-void FillEntitlements(QStringList& target)
-{
-    target = EntitlementList();
-}
-
-void FillPaymentLevels(QStringList& target)
-{
-    target = PaymentLevelList();
-}
-
 namespace
 {
 QFileInfoList matchingFiles(const QString& maskWithFolder)
@@ -138,13 +123,6 @@ QString UpperPl(const QString& text)
     return result;
 }
 
-QString CharAt(const QString& text, int position)
-{
-    if (position < 1 || position > text.size())
-        return QString();
-    return text.mid(position - 1, 1);
-}
-
 QString CopyRange(const QString& text, int from, int to)
 {
     if (from < 1)
@@ -154,18 +132,6 @@ QString CopyRange(const QString& text, int from, int to)
     if (to < from)
         return QString();
     return text.mid(from - 1, to - from + 1);
-}
-
-QString LeftPart(const QString& text, int n)
-{
-    return CopyRange(text, 1, n);
-}
-
-QString RightPart(const QString& text, int n)
-{
-    if (n <= 0)
-        return QString();
-    return text.right(n);
 }
 
 QString ZeroPad(qint64 value, int width)
@@ -190,26 +156,9 @@ double TextToFloat(const QString& text)
     return ok ? v : 0.0;
 }
 
-bool IsDigit(const QString& text)
-{
-    return !text.isEmpty() && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9');
-}
-
 QString Choose(bool flag, const QString& a, const QString& b)
 {
     return flag ? a : b;
-}
-
-QString EnsureSuffix(const QString& text, const QString& suffix)
-{
-    const QString t = TrimBlanks(text);
-    const QString s = TrimBlanks(suffix);
-    return t.endsWith(s) ? t : t + s;
-}
-
-QString EnsureBackslash(const QString& text)
-{
-    return EnsureSuffix(text, QStringLiteral("\\"));
 }
 
 bool WildcardMatch(const QString& pattern, const QString& text, QChar wildcard)

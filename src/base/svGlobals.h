@@ -29,10 +29,6 @@ enum HelpTopic : int {
 const QStringList& BranchList();
 const QStringList& EntitlementList();
 const QStringList& PaymentLevelList();
-// Each empties the target and adds the entries in their fixed order.
-void FillBranches(QStringList& target);
-void FillEntitlements(QStringList& target);
-void FillPaymentLevels(QStringList& target);
 
 // Deletes every plain file matching the mask (folder + wildcard name); failures are skipped.
 void DeleteMatchingFiles(const QString& maskWithFolder);
@@ -45,17 +41,11 @@ QString TrimLeftBlanks(const QString& text);
 QString TrimRightBlanks(const QString& text);
 bool IsBlank(const QString& text);
 QString UpperPl(const QString& text);
-QString CharAt(const QString& text, int position);
 QString CopyRange(const QString& text, int from, int to);
-QString LeftPart(const QString& text, int n);
-QString RightPart(const QString& text, int n);
 QString ZeroPad(qint64 value, int width);
 qint64 TextToInt64(const QString& text);
 double TextToFloat(const QString& text);
-bool IsDigit(const QString& text);
 QString Choose(bool flag, const QString& a, const QString& b);
-QString EnsureSuffix(const QString& text, const QString& suffix);
-QString EnsureBackslash(const QString& text);
 bool WildcardMatch(const QString& pattern, const QString& text, QChar wildcard);
 
 // Orders two texts by their letters' Windows-1250 codes (the order of the original code page).

@@ -27,16 +27,12 @@ int barcode(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return ctx.usage();
-    TSVBarcode code;
-    code.SetTyp(bcCodeEAN128C);
-    code.SetText(ctx.args.at(0));
-    QString elements;
-    QString error;
-    if (!code.Encode(&elements, &error))
-        return ctx.refuse(error);
-    ctx.pair(QStringLiteral("text"), code.Text());
-    ctx.pair(QStringLiteral("elements"), elements);
-    ctx.pair(QStringLiteral("width"), code.Width());
+    const TBarcodeEncoding code = EncodeEAN128C(ctx.args.at(0));
+    if (!code.ok())
+        return ctx.refuse(code.error);
+    ctx.pair(QStringLiteral("text"), code.text);
+    ctx.pair(QStringLiteral("elements"), code.elements);
+    ctx.pair(QStringLiteral("width"), BarcodeModules(code.elements));
     return ExitDone;
 }
 

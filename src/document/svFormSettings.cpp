@@ -27,10 +27,3 @@ QImage LoadLogoPicture()
     FirstMatchingFileName(QDir::currentPath() + QStringLiteral("/logopict.*"), name);
     return name.isEmpty() ? QImage() : QImage(QDir::current().filePath(name));
 }
-
-QImage LoadSignPicture()
-{
-    QString name;
-    FirstMatchingFileName(QDir::currentPath() + QStringLiteral("/drukpict.*"), name);
-    return name.isEmpty() ? QImage() : QImage(QDir::current().filePath(name));
-}

@@ -34,5 +34,3 @@ void ApplyFormSettings(TRecipe& recipe, const TFormSettings& settings);
 
 // The provider's logo from the current (data) folder: "logopict" with the picture's extension.
 QImage LoadLogoPicture();
-// The signature picture from the current (data) folder: "drukpict" with the picture's extension.
-QImage LoadSignPicture();

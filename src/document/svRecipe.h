@@ -83,7 +83,6 @@ public:
     QString DaneId1;
     QString DaneId2;
     const QImage* Logotyp = nullptr; // not owned
-    const QImage* Signpict = nullptr; // not owned; printed by no drawing
     QString WzorRecepty = QStringLiteral("2011-12-23");
     qint32 RegonDrukuj = 0;   // 0 no, 1 text, 2 barcode
     qint32 NrPrawaDrukuj = 0; // 0 no, 1 text, 2 barcode

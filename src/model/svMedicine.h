@@ -10,7 +10,7 @@ class TMedicine
 {
 public:
     TMedicine() = default;
-    TMedicine(const QString& nazwa, int odplatnosc, const QString& opakowanie, bool thirdFlag, bool nieZamieniac,
+    TMedicine(const QString& nazwa, int odplatnosc, const QString& opakowanie, bool nieZamieniac,
               bool cito, const QString& jm, double ilosc, const QString& dawkowanie, const QString& dawka,
               const QString& postac);
 
@@ -28,7 +28,6 @@ public:
     QString Opakowanie;
     bool Cito = false;
     bool NieZamieniac = false;
-    bool ThirdFlag = false; // always false; nothing reads it
     QString Atc;
     bool Receptariusz = false;
     QString Uwagi;

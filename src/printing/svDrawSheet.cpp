@@ -212,7 +212,6 @@ int TSVDrawSheet::DrawPage()
     form.Przewlekle = Przewlekle;
     form.Uprawnienia = Uprawnienia;
     form.Specjalny = Specjalny;
-    form.Signpict = Signpict;
     if (DrSymbKCh)
         form.KasaChorych = KasaChorych;
     if (DrSwiadcz) {

@@ -81,8 +81,7 @@ public:
     QString Przewlekle;
     QString Uprawnienia;
     TrpSpecialKind Specjalny = rpNone;
-    const QImage* Logotyp = nullptr;  // not owned
-    const QImage* Signpict = nullptr; // not owned
+    const QImage* Logotyp = nullptr; // not owned
 
     TSVNumGen& NumGen() { return *m_numGen; }
     void SetSettings(const TFormSettings& settings);

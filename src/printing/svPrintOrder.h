@@ -33,8 +33,6 @@ public:
     // The job data as planned (after Take: with the taken numbers). The printer and pictures
     // it points to belong to the caller.
     const TPrintingData& Job() const { return m_job; }
-    // Whether numbers come from a pool (mode 0, or mode 2 with a pool).
-    bool Numbered() const { return m_poolId > 0; }
     // The numbers taken by Take (empty before, and for printouts without numbers).
     const std::optional<TNumberTake>& Taken() const { return m_take; }
 
@@ -70,7 +68,7 @@ protected:
 struct TSerialRequest
 {
     // Printer, PerPage (-1: as many as fit), Auto, Orientation, HAlign, VAlign, DrRamki,
-    // DrSwiadcz, DrSymbKCh, Settings, Logotyp, Signpict and Mode (0 or 1) as chosen.
+    // DrSwiadcz, DrSymbKCh, Settings, Logotyp and Mode (0 or 1) as chosen.
     TPrintingData Job;
     qint32 PoolId = 0;           // mode 0
     std::optional<qint64> From;  // the first serial; default: the first offered
@@ -86,11 +84,8 @@ public:
     // "numer początkowy został już wykorzystany" (before the offered range).
     bool Plan(const TSerialRequest& request, TStoreAnswer* why);
 
-    // After Plan, mode 0: the pool as read, the offered range (after the last printed number
-    // to the pool's end) and the chosen range.
+    // After Plan, mode 0: the pool as read and the chosen range.
     const TPulaData& Pool() const { return m_pool; }
-    qint64 OfferedFirst() const { return m_offeredFirst; }
-    qint64 OfferedLast() const { return m_offeredLast; }
     qint64 From() const { return m_from; }
     qint64 To() const { return m_to; }
     // The panel's "liczba:" text for From..To: "120", or "120-5" when 5 of them are blocked.
@@ -112,6 +107,7 @@ protected:
 private:
     TPulaData m_pool;
     QList<TSerialRange> m_blocks;
+    // The offered range: after the last printed number to the pool's end.
     qint64 m_offeredFirst = 0;
     qint64 m_offeredLast = 0;
     qint64 m_from = 0;

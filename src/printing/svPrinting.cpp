@@ -121,7 +121,6 @@ bool TSVPrinting::configureSheet(TSVDrawSheet& sheet)
     sheet.DrRamki = m_data.DrRamki;
     sheet.DrSymbKCh = m_data.DrSymbKCh;
     sheet.Logotyp = m_data.Logotyp;
-    sheet.Signpict = m_data.Signpict;
     sheet.DrNumer = m_data.Mode != 1;
     sheet.KasaChorych = m_data.DrSymbKCh ? m_data.Settings.symbolKCh : QString();
     if (m_data.Mode == 2) {

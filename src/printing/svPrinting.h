@@ -48,7 +48,6 @@ struct TPrintingData
     QString DataReal;
     TrpSpecialKind Specjalny = rpNone;
     const QImage* Logotyp = nullptr;
-    const QImage* Signpict = nullptr;
 };
 
 class TSVPrinting

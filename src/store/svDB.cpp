@@ -490,11 +490,6 @@ bool TTable::HasField(const QString& name) const
     return !realName(name).isEmpty();
 }
 
-int TTable::FieldSize(const QString& name) const
-{
-    return Db::ColumnSize(m_name, name);
-}
-
 QVariant TTable::Value(const QString& name) const
 {
     if (m_state != State::Browse) {
@@ -526,20 +521,6 @@ bool TTable::AsBoolean(const QString& name) const
         return s == QLatin1String("TRUE") || s == QLatin1String("T") || s.toLongLong() != 0;
     }
     return v.toLongLong() != 0;
-}
-
-QDateTime TTable::AsDateTime(const QString& name) const
-{
-    const QString s = AsString(name);
-    QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
-        t = QDateTime::fromString(s, Qt::ISODate);
-    if (!t.isValid()) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            t = QDateTime(d, QTime(0, 0));
-    }
-    return t;
 }
 
 void TTable::Append()
@@ -653,7 +634,7 @@ bool TTable::Locate(const QString& column, const QVariant& value, bool prefix)
         if (!run(q, QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%2\" = ? ORDER BY rowid LIMIT 1").arg(m_name, real), {value}, &m_error)
             || !q.next())
             return false;
-        return GotoBookmark(q.value(0).toLongLong());
+        return gotoRowid(q.value(0).toLongLong());
     }
     // Case-blind prefix on Polish letters too, so compared here rather than by the engine.
     const QString wanted = UpperPl(value.toString()).toUpper();
@@ -661,32 +642,13 @@ bool TTable::Locate(const QString& column, const QVariant& value, bool prefix)
         return false;
     while (q.next())
         if (UpperPl(q.value(1).toString()).toUpper().startsWith(wanted))
-            return GotoBookmark(q.value(0).toLongLong());
+            return gotoRowid(q.value(0).toLongLong());
     return false;
 }
 
-bool TTable::Locate2(const QString& c1, const QVariant& v1, const QString& c2, const QVariant& v2)
+bool TTable::gotoRowid(qint64 rowid)
 {
-    const QString r1 = realName(c1);
-    const QString r2 = realName(c2);
-    if (r1.isEmpty() || r2.isEmpty() || !m_open)
-        return false;
-    QSqlQuery q(Db::Connection());
-    if (!run(q, QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%2\" = ? AND \"%3\" = ? ORDER BY rowid LIMIT 1").arg(m_name, r1, r2),
-             {v1, v2}, &m_error)
-        || !q.next())
-        return false;
-    return GotoBookmark(q.value(0).toLongLong());
-}
-
-TTable::Bookmark TTable::GetBookmark() const
-{
-    return Eof() ? -1 : m_rowids.at(m_pos);
-}
-
-bool TTable::GotoBookmark(Bookmark b)
-{
-    const qsizetype i = m_rowids.indexOf(b);
+    const qsizetype i = m_rowids.indexOf(rowid);
     if (i < 0)
         return false;
     m_pos = i;
@@ -711,14 +673,10 @@ TTable& slot(const char* name)
 }
 } // namespace
 
-TTable& PoolsTable() { return slot("data_101"); }
-TTable& BlocksTable() { return slot("data_102"); }
 TTable& PatientsTable() { return slot("data_106"); }
-TTable& AtcTable() { return slot("data_107"); }
 TTable& MainDrugsTable() { return slot("data_108"); }
 TTable& OwnDrugsTable() { return slot("data_110"); }
 TTable& SettingsTable() { return slot("data_109"); }
-TTable& VisitsTable() { return slot("data_111"); }
 
 void FreeSharedTables()
 {

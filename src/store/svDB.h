@@ -4,10 +4,9 @@
 //
 // What the stores ask of the engine:
 //  - TTable: a cursor on one table in stored order (rowid): Open/Close, First/Next/Eof, fields by
-//    name without regard to case, the declared size of a character column, values as text,
-//    integer, logical or date-time, Append/Edit/Post/Delete, Locate by one or two columns exactly
-//    or as a case-insensitive prefix, bookmarks (the rowid). An auto-increment id is readable
-//    right after Post.
+//    name without regard to case, values as text, integer or logical, Append/Edit/Post/Delete,
+//    Locate by one column exactly or as a case-insensitive prefix. An auto-increment id is
+//    readable right after Post.
 //  - TQuery: a SELECT with row stepping, with bound parameters.
 //  - ExecScript: a text of several statements, run in order in one transaction. Statements in
 //    the original engine's dialect (ALTER ... ALTER COLUMN, AUTOINC, LOGICAL, CONSTRAINT NOT NULL)
@@ -114,11 +113,9 @@ public:
     qint64 RecordCount() const { return qint64(m_rowids.size()); }
 
     bool HasField(const QString& name) const;
-    int FieldSize(const QString& name) const; // -1 when there is no such column
     QString AsString(const QString& name) const;
     qint64 AsInteger(const QString& name) const;
     bool AsBoolean(const QString& name) const;
-    QDateTime AsDateTime(const QString& name) const;
     QVariant Value(const QString& name) const;
 
     // Edit buffer: Append or Edit, SetValue..., then Post (or Cancel).
@@ -132,16 +129,12 @@ public:
     void Cancel();
     bool Delete();
 
-    // Moves to the first row (stored order) whose columns equal the values, or, with
-    // prefix, whose first column begins with the text without regard to letter case.
+    // Moves to the first row (stored order) whose column equals the value, or, with prefix,
+    // whose column begins with the text without regard to letter case.
     bool Locate(const QString& column, const QVariant& value, bool prefix = false);
-    bool Locate2(const QString& c1, const QVariant& v1, const QString& c2, const QVariant& v2);
-
-    using Bookmark = qint64;
-    Bookmark GetBookmark() const;
-    bool GotoBookmark(Bookmark b);
 
 private:
+    bool gotoRowid(qint64 rowid);
     QString realName(const QString& name) const;
     void loadCurrent();
 
@@ -157,13 +150,9 @@ private:
 };
 
 // The shared table slots: each created on first request, never opened by the accessor.
-TTable& PoolsTable();    // data_101
-TTable& BlocksTable();   // data_102
 TTable& PatientsTable(); // data_106
-TTable& AtcTable();      // data_107
 TTable& MainDrugsTable(); // data_108
 TTable& OwnDrugsTable(); // data_110
 TTable& SettingsTable(); // data_109
-TTable& VisitsTable();   // data_111
 // Frees every slot (their tables see a new column list on next use).
 void FreeSharedTables();

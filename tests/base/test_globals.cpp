@@ -9,18 +9,16 @@ namespace
 TEST(Globals, ConstantListsAndTitle)
 {
     EXPECT_EQ(ProgramTitle(), QStringLiteral("Solvira 4.50"));
-    QStringList l{QStringLiteral("stale")};
-    FillBranches(l);
-    ASSERT_EQ(l.size(), 17);
-    for (int i = 0; i < l.size(); ++i)
-        EXPECT_EQ(l.at(i).left(3), ZeroPad(i + 1, 2) + QLatin1Char(' ')); // code and position agree
-    EXPECT_EQ(l.at(11), QStringLiteral("12 Śląski"));
-    FillEntitlements(l);
-    ASSERT_EQ(l.size(), 12);
-    EXPECT_EQ(l.first(), QStringLiteral(" X"));
-    EXPECT_EQ(l.last(), QStringLiteral("ZK zasłużony dawca krwi lub przeszczepu"));
-    FillPaymentLevels(l);
-    EXPECT_EQ(l, (QStringList{"B", "R", "30%", "50%", "100%"}));
+    const QStringList& branches = BranchList();
+    ASSERT_EQ(branches.size(), 17);
+    for (int i = 0; i < branches.size(); ++i)
+        EXPECT_EQ(branches.at(i).left(3), ZeroPad(i + 1, 2) + QLatin1Char(' ')); // code and position agree
+    EXPECT_EQ(branches.at(11), QStringLiteral("12 Śląski"));
+    const QStringList& entitlements = EntitlementList();
+    ASSERT_EQ(entitlements.size(), 12);
+    EXPECT_EQ(entitlements.first(), QStringLiteral(" X"));
+    EXPECT_EQ(entitlements.last(), QStringLiteral("ZK zasłużony dawca krwi lub przeszczepu"));
+    EXPECT_EQ(PaymentLevelList(), (QStringList{"B", "R", "30%", "50%", "100%"}));
 }
 
 TEST(Globals, TextHelpers)
@@ -35,21 +33,12 @@ TEST(Globals, TextHelpers)
     EXPECT_DOUBLE_EQ(TextToFloat(QStringLiteral("2,5")), 0.0);
     EXPECT_EQ(CopyRange(QStringLiteral("abcde"), 4, 9), QStringLiteral("de"));
     EXPECT_EQ(CopyRange(QStringLiteral("abcde"), 3, 2), QString());
-    EXPECT_EQ(LeftPart(QStringLiteral("abcde"), 2), QStringLiteral("ab"));
-    EXPECT_EQ(RightPart(QStringLiteral("abcde"), 2), QStringLiteral("de"));
-    EXPECT_EQ(CharAt(QStringLiteral("abc"), 1), QStringLiteral("a"));
-    EXPECT_EQ(CharAt(QStringLiteral("abc"), 0), QString());
-    EXPECT_EQ(CharAt(QStringLiteral("abc"), 4), QString());
     EXPECT_EQ(TrimBlanks(QStringLiteral("  a b \t ")), QStringLiteral("a b \t")); // only blanks are trimmed
     EXPECT_EQ(TrimLeftBlanks(QStringLiteral("  a ")), QStringLiteral("a "));
     EXPECT_EQ(TrimRightBlanks(QStringLiteral("  a ")), QStringLiteral("  a"));
     EXPECT_TRUE(IsBlank(QStringLiteral("   ")));
     EXPECT_FALSE(IsBlank(QStringLiteral("\t")));
     EXPECT_EQ(UpperPl(QStringLiteral("zażółć gęślą jaźń 12,-ü")), QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ 12,-ü"));
-    EXPECT_TRUE(IsDigit(QStringLiteral("7x")));
-    EXPECT_FALSE(IsDigit(QString()));
-    EXPECT_EQ(EnsureSuffix(QStringLiteral(" C:\\a "), QStringLiteral("\\")), QStringLiteral("C:\\a\\"));
-    EXPECT_EQ(EnsureBackslash(QStringLiteral("C:\\a\\")), QStringLiteral("C:\\a\\"));
     EXPECT_EQ(Choose(true, "a", "b"), QStringLiteral("a"));
 }
 

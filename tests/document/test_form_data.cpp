@@ -274,7 +274,7 @@ TEST_F(FormData, AtMostFiveDrugLinesSeparatedByHashes)
 TEST_F(FormData, DrugLineLayout)
 {
     const int H = form->Height;
-    TMedicine both(QStringLiteral("Amoxicillinum Polfarmex forte"), 2, QStringLiteral("16"), false, true, true,
+    TMedicine both(QStringLiteral("Amoxicillinum Polfarmex forte"), 2, QStringLiteral("16"), true, true,
                    QStringLiteral("op."), 2.5, QStringLiteral("1 tabl. co 8 godzin"), QStringLiteral("1000 mg"),
                    QStringLiteral("tabl. powl."));
     TMedicine plain = both;

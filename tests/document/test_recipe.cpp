@@ -6,7 +6,7 @@ namespace
 {
 TMedicine sampleDrug(const QString& name)
 {
-    TMedicine m(name, 2, QStringLiteral("30"), false, true, true, QStringLiteral("op."), 2.5,
+    TMedicine m(name, 2, QStringLiteral("30"), true, true, QStringLiteral("op."), 2.5,
                 QStringLiteral("1x1"), QStringLiteral("10 mg"), QStringLiteral("tabl."));
     m.IdLeku = 77;
     m.Atc = QStringLiteral("C09AA05");
@@ -23,7 +23,7 @@ TEST(Medicine, CreateClearAndAssign)
     EXPECT_EQ(empty.Ilosc, 0.0);
     EXPECT_FALSE(empty.Cito);
 
-    const TMedicine made(QStringLiteral("Ramiprilum"), 3, QStringLiteral("28"), false, true, false,
+    const TMedicine made(QStringLiteral("Ramiprilum"), 3, QStringLiteral("28"), true, false,
                          QStringLiteral("op."), 1.5, QStringLiteral("1x dziennie"), QStringLiteral("5 mg"),
                          QStringLiteral("kaps."));
     EXPECT_EQ(made.Nazwa, QStringLiteral("Ramiprilum"));

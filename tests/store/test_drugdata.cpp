@@ -34,8 +34,7 @@ TEST(DrugData, MainBaseIsCompleteAndInStoredOrder)
         ASSERT_EQ(d.size(), 8) << "row " << i + 2;
         EXPECT_FALSE(IsBlank(d.at(0))) << "row " << i + 2;
         EXPECT_TRUE(d.at(6) == QLatin1String("0") || d.at(6) == QLatin1String("1")) << "row " << i + 2;
-        const qint64 odplat = TextToInt64(d.at(7));
-        EXPECT_TRUE(odplat >= 0 && odplat <= 4 && IsDigit(d.at(7))) << "row " << i + 2;
+        EXPECT_TRUE(QStringList({"0", "1", "2", "3", "4"}).contains(d.at(7))) << "row " << i + 2; // payment level
         EXPECT_EQ(d.at(5).size(), 7) << "row " << i + 2;
         if (i > 0) {
             // The name lookup stops at the first name that no longer matches; equal names go by

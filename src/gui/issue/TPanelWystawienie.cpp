@@ -374,7 +374,7 @@ bool TPanelWystawienie::AddDrugLine()
     if (DrugNameListed(ui->EdLekiNazwa->text())
         && !Ask::question(QStringLiteral("Lek o podanej nazwie już jest wprowadzony.\rCzy chcesz dopisać kolejny ?")))
         return false;
-    TMedicine drug(TrimBlanks(ui->EdLekiNazwa->text()), *payment, ui->EdLekiOpak->text(), false,
+    TMedicine drug(TrimBlanks(ui->EdLekiNazwa->text()), *payment, ui->EdLekiOpak->text(),
                    ui->CBLekiNieZamieniac->isChecked(), ui->CBLekiCito->isChecked(), ui->EdLekiJm->text(),
                    TextToFloat(ui->EdLekiIlosc->text()), ui->EdLekiDawkowanie->text(), ui->EdLekiDawka->text(),
                    ui->EdLekiPostac->text());

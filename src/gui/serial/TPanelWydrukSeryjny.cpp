@@ -368,11 +368,9 @@ void TPanelWydrukSeryjny::UpdatePageGeometry()
     sheet.DrNumer = ui->CBWydrSerNumer->isChecked();
     sheet.DrSwiadcz = ui->CBWydrSerSwiadcz->isChecked();
     sheet.DrSymbKCh = ui->CBWydrSerKasaCh->isChecked();
-    // The pictures of the settings panel: read again, they may have been replaced meanwhile.
+    // The logo of the settings panel: read again, it may have been replaced meanwhile.
     m_logo = LoadLogoPicture();
-    m_sign = LoadSignPicture();
     sheet.Logotyp = m_logo.isNull() ? nullptr : &m_logo;
-    sheet.Signpict = m_sign.isNull() ? nullptr : &m_sign;
 }
 
 void TPanelWydrukSeryjny::UpdatePerPage()

@@ -87,7 +87,6 @@ private:
     TPrinterChoice* m_printer = nullptr;
     QList<QToolButton*> m_align;
     QImage m_logo;
-    QImage m_sign;
     bool m_filled = false;
     int m_quiet = 0; // programmatic changes under way: the handlers stay still
 };

@@ -97,9 +97,7 @@ void TPanelWydrukSeryjny::Print()
     d.DrSymbKCh = ui->CBWydrSerKasaCh->isChecked();
     d.Settings = m_settings.FormSettings();
     m_logo = LoadLogoPicture();
-    m_sign = LoadSignPicture();
     d.Logotyp = m_logo.isNull() ? nullptr : &m_logo;
-    d.Signpict = m_sign.isNull() ? nullptr : &m_sign;
     d.FormKind = 0;
     if (numbered) {
         request.PoolId = pool->Id;
