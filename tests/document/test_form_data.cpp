@@ -254,7 +254,7 @@ TEST_F(FormData, AtMostFiveDrugLinesSeparatedByHashes)
 {
     std::vector<TMedicine> drugs;
     for (int i = 0; i < 6; ++i)
-        drugs.emplace_back(QStringLiteral("Lek %1").arg(i), 0, QString(), false, false, false, QStringLiteral("op."),
+        drugs.emplace_back(QStringLiteral("Lek %1").arg(i), 0, QString(), false, false, QStringLiteral("op."),
                            1, QStringLiteral("1x1"), QStringLiteral("1 mg"), QStringLiteral("tabl."));
     form->AssignMedicines(drugs);
     draw();

@@ -74,7 +74,7 @@ std::vector<TMedicine> longDrugs()
     };
     std::vector<TMedicine> out;
     for (const D& x : d)
-        out.emplace_back(QString::fromUtf8(x.name), x.pay, QStringLiteral("16"), false, x.keep, x.cito, QStringLiteral("op."),
+        out.emplace_back(QString::fromUtf8(x.name), x.pay, QStringLiteral("16"), x.keep, x.cito, QStringLiteral("op."),
                          x.qty, QString::fromUtf8(x.dosage), QString::fromUtf8(x.dose), QString::fromUtf8(x.form));
     return out;
 }

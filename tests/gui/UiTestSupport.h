@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <source_location>
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,56 @@ inline QObject& ModalWatchers()
     return owner;
 }
 
+// A watcher polls for its window; it knows what it waits for and who set it, so that a window that
+// never comes fails the test there instead of leaving the steps inside the watcher unrun.
+inline QTimer* NewModalWatcher(const QString& what, const std::source_location& where)
+{
+    auto* timer = new QTimer(&ModalWatchers());
+    timer->setProperty("waitingFor", what);
+    timer->setProperty("file", QString::fromUtf8(where.file_name()));
+    timer->setProperty("line", int(where.line()));
+    return timer;
+}
+
+inline void FailModalWatcher(const QTimer* timer, const char* why)
+{
+    const QByteArray file = timer->property("file").toString().toUtf8();
+    ADD_FAILURE_AT(file.constData(), timer->property("line").toInt())
+        << "waited for " << timer->property("waitingFor").toString().toStdString() << ": " << why;
+}
+
+// Ends the pending watchers; each one still waiting fails the running test, since its window never came.
 inline void StopModalWatchers()
+{
+    const QList<QTimer*> pending = ModalWatchers().findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    for (QTimer* timer : pending)
+        if (timer->isActive())
+            FailModalWatcher(timer, "the test ended before it came");
+    qDeleteAll(pending);
+}
+
+// Ends the pending watchers without a failure: for a test that itself checks whether the window came.
+inline void DropModalWatchers()
 {
     qDeleteAll(ModalWatchers().findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
 }
 
-// Runs step on the first modal window that appears (polling), so a test can drive an exec()'d dialog.
-inline void OnModal(std::function<void(QWidget*)> step, int timeoutMs = 10000)
+// Fails a test that leaves a watcher behind even when its fixture does not stop them.
+class ModalWatcherCheck : public ::testing::EmptyTestEventListener
 {
-    auto* timer = new QTimer(&ModalWatchers());
+    void OnTestEnd(const ::testing::TestInfo&) override { StopModalWatchers(); }
+};
+inline const bool kModalWatcherCheckInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModalWatcherCheck);
+    return true;
+}();
+
+// Runs step on the first modal window that appears (polling), so a test can drive an exec()'d dialog.
+// No modal window within the timeout fails the test.
+inline void OnModal(std::function<void(QWidget*)> step, int timeoutMs = 10000,
+                    std::source_location where = std::source_location::current())
+{
+    auto* timer = NewModalWatcher(QStringLiteral("a modal window"), where);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(timer, &QTimer::timeout, [timer, step, started, timeoutMs] {
@@ -47,6 +89,7 @@ inline void OnModal(std::function<void(QWidget*)> step, int timeoutMs = 10000)
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
+            FailModalWatcher(timer, qPrintable(QStringLiteral("none came within %1 ms").arg(timeoutMs)));
         }
     });
     timer->start(20);
@@ -61,8 +104,11 @@ T* Child(QWidget* parent, const char* name)
 inline void Click(QWidget* parent, const char* name)
 {
     auto* button = Child<QPushButton>(parent, name);
-    if (button)
-        QTest::mouseClick(button, Qt::LeftButton);
+    if (!button) {
+        ADD_FAILURE() << "no button " << name << " in " << parent->objectName().toStdString();
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // Types text key by key; letters outside ASCII go as key events carrying their text, as an input method sends them.
@@ -99,9 +145,11 @@ inline QStringList TabChain(QWidget* from, int count)
 // Runs step on the first modal window of class T (polling past other modal windows that are up
 // in between), so a test can drive a dialog that another dialog opens.
 template <typename T>
-void OnModalOf(std::function<void(T*)> step, int timeoutMs = 10000)
+void OnModalOf(std::function<void(T*)> step, int timeoutMs = 10000,
+               std::source_location where = std::source_location::current())
 {
-    auto* timer = new QTimer(&ModalWatchers());
+    auto* timer = NewModalWatcher(QString::fromLatin1("a modal %1").arg(QLatin1String(T::staticMetaObject.className())),
+                                  where);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(timer, &QTimer::timeout, [timer, step, started, timeoutMs] {
@@ -114,6 +162,7 @@ void OnModalOf(std::function<void(T*)> step, int timeoutMs = 10000)
         } else if (started->elapsed() > timeoutMs) {
             timer->stop();
             timer->deleteLater();
+            FailModalWatcher(timer, qPrintable(QStringLiteral("none came within %1 ms").arg(timeoutMs)));
         }
     });
     timer->start(20);

@@ -566,12 +566,10 @@ TEST_F(IssuePanelTest, EveryReachableControlHasAnAccessibleName)
 
 TEST_F(IssuePanelTest, PrintsThroughARealCupsQueue)
 {
-    QString why;
-    const QString queue = EnsureCupsPdfQueue(&why);
+    CupsPdfQueue cups;
+    const QString queue = cups.Name();
     if (queue.isEmpty())
-        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(why);
-    for (const QString& f : QDir(QDir::homePath() + QStringLiteral("/PDF")).entryList({QStringLiteral("*Solvira*.pdf")}, QDir::Files))
-        QFile::remove(QDir::homePath() + QStringLiteral("/PDF/") + f);
+        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(cups.Why());
     OpenWindow();
     ASSERT_TRUE(AddPool(num(1), num(3)));
     m_window->ShowIssuePanel();
@@ -589,13 +587,12 @@ TEST_F(IssuePanelTest, PrintsThroughARealCupsQueue)
     Click(m_window.get(), "BLekiDrukuj");
     EXPECT_TRUE(FilePicker::asked().isEmpty()); // a system queue asks for no file
     // The single prescription's job is titled "Solvira" alone; a serial printout's title goes on.
-    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira-job"), 60000, started);
+    const QString pdf = cups.WaitForPdf(QStringLiteral("Solvira-job"), 60000, started);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     const QStringList codes = barcodesOf(pdf);
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + num(1))) << codes.join(' ').toStdString();
     EXPECT_TRUE(codes.contains(QStringLiteral("CODE-128:") + PeselBarcodeText(kPesel))) << codes.join(' ').toStdString();
     EXPECT_EQ(FindPoolById(1)->LastPrinted, num(1));
-    QFile::remove(pdf);
 }
 
 TEST_F(IssuePanelTest, CommandLineFillsTheFieldsButChoosesNoPatient)

@@ -94,12 +94,20 @@ TEST_F(MainWindowTest, FirstStartShowsTheWizardOnceAndStoresItsValues)
     EXPECT_EQ(Stored("swd_regon"), QStringLiteral("123456785"));
     EXPECT_EQ(Stored("swd_symbolkch").trimmed(), BranchList().at(11).left(3).trimmed());
 
-    // The next start finds the row and asks nothing.
+    // The next start finds the row and asks nothing. The wizard would run inside FormCreate, so
+    // watching through FormCreate sees it if it comes.
     bool again = false;
-    OnModal([&](QWidget* modal) { again = true; modal->close(); }, 500);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&again] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            again = true;
+            modal->close();
+        }
+    });
+    watch.start(20);
     TFormMain second;
     ASSERT_TRUE(second.FormCreate());
-    QTest::qWait(600);
+    watch.stop();
     EXPECT_FALSE(again);
 }
 
@@ -329,10 +337,9 @@ TEST_F(MainWindowTest, PanelsAndTabsShowTheirControlsWithoutHorizontalScrolling)
             auto* tabs = window.findChild<QTabWidget*>("TabsWystawienie");
             tabs->setCurrentWidget(window.findChild<QWidget*>(c.tab));
         }
-        QTest::qWait(20);
         auto* area = window.findChild<QScrollArea*>(c.area);
         ASSERT_TRUE(area) << c.area;
-        ASSERT_TRUE(area->isVisible()) << c.area;
+        ASSERT_TRUE(QTest::qWaitFor([area] { return area->isVisible(); }, 2000)) << c.area;
         EXPECT_TRUE(QTest::qWaitFor([area] { return !area->horizontalScrollBar()->isVisible(); }, 2000))
             << c.area << " " << (c.tab ? c.tab : "");
         EXPECT_GE(area->maximumViewportSize().width(), area->widget()->minimumSizeHint().width()) << c.area;

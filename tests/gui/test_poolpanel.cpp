@@ -163,7 +163,7 @@ TEST_F(PoolPanelTest, NewPoolPrefixTabPasteAndEnteringTheEndingEdit)
         // Entering the empty ending edit copies the number and selects its serial digits.
         end->clear();
         FocusOn(end);
-        QTest::qWait(10);
+        QTest::qWaitFor([&] { return end->text() == k22 && end->selectedText() == k22.mid(8, 12); }, 2000);
         EXPECT_EQ(end->text(), k22);
         EXPECT_EQ(end->selectedText(), k22.mid(8, 12));
         d->reject();
@@ -427,7 +427,7 @@ TEST_F(PoolPanelTest, ImportTicksDoctorsMarksOverlapsAndSumsUp)
         QTreeWidgetItem* run = doctorNode(d, 0)->child(0);
         auto* vt = Child<QTreeWidget>(d, "VT");
         vt->scrollToItem(run);
-        QTest::qWait(20);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vt->viewport()->rect().contains(vt->visualItemRect(run).center()); }, 2000));
         const QPoint at = vt->visualItemRect(run).center();
         QTest::mouseClick(vt->viewport(), Qt::LeftButton, {}, at); // the press that the double click follows
         QTest::mouseDClick(vt->viewport(), Qt::LeftButton, {}, at);

@@ -25,9 +25,9 @@
 namespace
 {
 // Runs step on the main window once it is visible, then closes it so RunProgram returns.
-void OnMainWindow(std::function<void(TFormMain*)> step)
+void OnMainWindow(std::function<void(TFormMain*)> step, std::source_location where = std::source_location::current())
 {
-    auto* timer = new QTimer(&ModalWatchers());
+    auto* timer = NewModalWatcher(QStringLiteral("the main window"), where);
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
         if (QApplication::activeModalWidget())
             return;

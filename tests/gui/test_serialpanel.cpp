@@ -168,7 +168,7 @@ protected:
             Click(d, "BDalej");
         });
         QTest::mouseClick(get<QPushButton>("BRozmDrukuj"), Qt::LeftButton);
-        StopModalWatchers();
+        DropModalWatchers(); // a refused printout shows no dialog: the caller checks shown
         return *seen;
     }
     QStringList questions() const
@@ -524,10 +524,10 @@ TEST_F(SerialPanelTest, ASeriesPrintedToAPdfFile)
 
 TEST_F(SerialPanelTest, ASeriesPrintedToARealCupsQueue)
 {
-    QString why;
-    const QString queue = EnsureCupsPdfQueue(&why);
+    CupsPdfQueue cups;
+    const QString queue = cups.Name();
     if (queue.isEmpty())
-        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(why);
+        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(cups.Why());
     TPulaData pool = addPool(7771, 7790);
     ASSERT_TRUE(AddBlock(pool, 7774, 7775));
     open();
@@ -537,17 +537,13 @@ TEST_F(SerialPanelTest, ASeriesPrintedToARealCupsQueue)
     typeSerial(get<TSerialEdit>("CBEnd"), 7779);
     // The queue names its file after the document's title.
     const QString marker = QStringLiteral("wydruk_seryjny");
-    const QString old = WaitForCupsPdf(marker, 100);
-    if (!old.isEmpty())
-        QFile::remove(old);
     const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
     Ask::queueAnswer(AskAnswer::Yes);
     EXPECT_EQ(print().proposed, 3);
     EXPECT_TRUE(FilePicker::asked().isEmpty());
     ASSERT_EQ(questions().size(), 1) << (boxes.shown().isEmpty() ? std::string() : boxes.shown().last().text.toStdString());
-    const QString pdf = WaitForCupsPdf(marker, 60000, started);
+    const QString pdf = cups.WaitForPdf(marker, 60000, started);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     expectSeries(pdf);
-    QFile::remove(pdf);
 }
 } // namespace

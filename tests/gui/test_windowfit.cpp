@@ -61,7 +61,10 @@ TEST(WindowFit, GrowsUntilTheContentNeedsNoScrollingButNeverBeyondTheScreen)
         EXPECT_LE(after.width(), screen.width());
         EXPECT_LE(after.height(), screen.height());
         if (c.content.width() < screen.width() - 50 && c.content.height() < screen.height() - 50) {
-            QTest::qWait(0);
+            QTest::qWaitFor([&] {
+                const QSize v = fixture.area->maximumViewportSize();
+                return v.width() >= c.content.width() && v.height() >= c.content.height();
+            }, 2000);
             const QSize viewport = fixture.area->maximumViewportSize();
             EXPECT_GE(viewport.width(), c.content.width()) << c.content.width();
             EXPECT_GE(viewport.height(), c.content.height()) << c.content.height();

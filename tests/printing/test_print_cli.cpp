@@ -186,23 +186,19 @@ TEST(PrintCli, Refusals)
 
 TEST(PrintCli, SerialJobThroughARealCupsQueue)
 {
-    QString why;
-    const QString queue = EnsureCupsPdfQueue(&why);
+    CupsPdfQueue cups;
+    const QString queue = cups.Name();
     if (queue.isEmpty())
-        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(why);
+        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(cups.Why());
     TempDataFolder dir;
     const QString d = dir.file(QStringLiteral("dane"));
     ASSERT_EQ(runCli({"pool", "add", num(1), num(100)}, d).exitCode, 0);
-    // cups-pdf names its file after the job title "Solvira"; older files are cleared first.
-    for (const QString& folder : {QDir::homePath() + QStringLiteral("/PDF")})
-        for (const QString& f : QDir(folder).entryList({QStringLiteral("*Solvira*.pdf")}, QDir::Files))
-            QFile::remove(folder + QLatin1Char('/') + f);
+    // cups-pdf names its file after the job title "Solvira"; older files do not count.
     const QDateTime started = QDateTime::currentDateTime().addSecs(-2);
     const CliRun r = runCli({"print-serial", "--pool", "1", "--pages", "2", "--per-page", "2", "--paper", "A4", "--printer", queue}, d);
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
-    const QString pdf = WaitForCupsPdf(QStringLiteral("Solvira"), 60000, started);
+    const QString pdf = cups.WaitForPdf(QStringLiteral("Solvira"), 60000, started);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     EXPECT_EQ(barcodesOf(pdf), code128({1, 2, 3, 4}));
-    QFile::remove(pdf);
 }
 } // namespace

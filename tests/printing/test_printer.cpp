@@ -114,10 +114,10 @@ namespace
 {
 TEST(Printers, RealCupsQueuePrintsThroughQPrinter)
 {
-    QString why;
-    const QString queue = EnsureCupsPdfQueue(&why);
+    CupsPdfQueue cups;
+    const QString queue = cups.Name();
     if (queue.isEmpty())
-        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(why);
+        GTEST_SKIP() << "CUPS is not usable here: " << qPrintable(cups.Why());
     ASSERT_TRUE(Printers::Names().contains(queue));
     auto printer = Printers::Open(queue);
     ASSERT_TRUE(printer);
@@ -127,9 +127,8 @@ TEST(Printers, RealCupsQueuePrintsThroughQPrinter)
     ASSERT_TRUE(printer->BeginDoc());
     printer->Canvas()->drawText(300, 300, QStringLiteral("Zażółć gęślą jaźń"));
     ASSERT_TRUE(printer->EndDoc());
-    const QString pdf = WaitForCupsPdf(marker);
+    const QString pdf = cups.WaitForPdf(marker);
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF arrived from the queue";
     EXPECT_TRUE(pdfInfo(pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1"))));
-    QFile::remove(pdf);
 }
 } // namespace

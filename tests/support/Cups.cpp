@@ -1,6 +1,8 @@
 #include "Cups.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,36 +33,45 @@ bool schedulerRunning()
 }
 } // namespace
 
-QString EnsureCupsPdfQueue(QString* why)
+CupsPdfQueue::CupsPdfQueue()
 {
-    const QString queue = QStringLiteral("SolviraTestPDF");
     if (!schedulerRunning()) {
         if (run(QStringLiteral("cupsd"), {}) != 0) {
-            *why = QStringLiteral("cupsd could not be started");
-            return QString();
+            m_why = QStringLiteral("cupsd could not be started");
+            return;
         }
         for (int i = 0; i < 50 && !schedulerRunning(); ++i)
             QThread::msleep(100);
         if (!schedulerRunning()) {
-            *why = QStringLiteral("cupsd did not come up");
-            return QString();
+            m_why = QStringLiteral("cupsd did not come up");
+            return;
         }
     }
+    // A name of its own: tests running at the same time do not remove each other's queue.
+    static int count = 0;
+    const QString queue = QStringLiteral("SolviraTestPDF_%1_%2").arg(QCoreApplication::applicationPid()).arg(++count);
+    const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    QStringList args{QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-E")};
+    if (QFileInfo::exists(ppd))
+        args << QStringLiteral("-P") << ppd;
     QString out;
-    if (run(QStringLiteral("lpstat"), {QStringLiteral("-p"), queue}, &out) != 0) {
-        const QString ppd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
-        QStringList args{QStringLiteral("-p"), queue, QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-E")};
-        if (QFileInfo::exists(ppd))
-            args << QStringLiteral("-P") << ppd;
-        if (run(QStringLiteral("lpadmin"), args, &out) != 0) {
-            *why = QStringLiteral("lpadmin could not add the cups-pdf queue: ") + out.trimmed();
-            return QString();
-        }
+    if (run(QStringLiteral("lpadmin"), args, &out) != 0) {
+        m_why = QStringLiteral("lpadmin could not add the cups-pdf queue: ") + out.trimmed();
+        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}); // whatever part of it was made
+        return;
     }
-    return queue;
+    m_name = queue;
 }
 
-QString WaitForCupsPdf(const QString& marker, int timeoutMs, const QDateTime& since)
+CupsPdfQueue::~CupsPdfQueue()
+{
+    for (const QString& pdf : m_pdfs)
+        QFile::remove(pdf);
+    if (!m_name.isEmpty())
+        run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), m_name});
+}
+
+QString CupsPdfQueue::WaitForPdf(const QString& marker, int timeoutMs, const QDateTime& since)
 {
     const QStringList folders{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS"),
                               QStringLiteral("/var/spool/cups-pdf/root")};
@@ -74,8 +85,10 @@ QString WaitForCupsPdf(const QString& marker, int timeoutMs, const QDateTime& si
                     continue;
                 if (i.fileName().contains(marker) && i.size() > 0) {
                     QThread::msleep(500);
-                    if (QFileInfo(i.absoluteFilePath()).size() == i.size())
+                    if (QFileInfo(i.absoluteFilePath()).size() == i.size()) {
+                        m_pdfs << i.absoluteFilePath();
                         return i.absoluteFilePath();
+                    }
                 }
             }
         }

@@ -32,7 +32,7 @@ inline void FillSamplePrescription(TRecipe& r, const QImage* logo)
     const char* names[5] = {"Amoxicillinum", "Metforminum", "Ramiprilum", "Atorvastatinum", "Paracetamolum"};
     std::vector<TMedicine> drugs;
     for (int i = 0; i < 5; ++i)
-        drugs.emplace_back(QString::fromLatin1(names[i]), i, QStringLiteral("16"), false, i % 2 == 0, i < 3,
+        drugs.emplace_back(QString::fromLatin1(names[i]), i, QStringLiteral("16"), i % 2 == 0, i < 3,
                            QStringLiteral("op."), 1 + i * 0.5, QStringLiteral("1 tabl. 3 razy dziennie"),
                            QStringLiteral("500 mg"), QStringLiteral("tabl. powl."));
     r.AssignMedicines(drugs);
