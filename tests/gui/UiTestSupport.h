@@ -95,6 +95,14 @@ inline void OnModal(std::function<void(QWidget*)> step, int timeoutMs = 10000,
     timer->start(20);
 }
 
+// Lets the event loop run until the condition holds or the time is up; the assertion after it
+// reports what was wrong.
+template <typename Condition>
+void WaitUntil(Condition condition, int timeoutMs = 2000)
+{
+    (void)QTest::qWaitFor(condition, timeoutMs);
+}
+
 template <typename T>
 T* Child(QWidget* parent, const char* name)
 {

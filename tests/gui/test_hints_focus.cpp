@@ -142,13 +142,13 @@ TEST_F(HintsFocusTest, HintPanelFollowsTheRealMouse)
 {
     ASSERT_TRUE(OpenWindow());
     QTest::mouseMove(Find("LOB4"));
-    QTest::qWaitFor([this] { return Hint() == QStringLiteral("Ustawienia"); }, 2000);
+    WaitUntil([this] { return Hint() == QStringLiteral("Ustawienia"); }, 2000);
     EXPECT_EQ(Hint(), QStringLiteral("Ustawienia"));
     QTest::mouseMove(Find("ImageBanner"));
-    QTest::qWaitFor([this] { return Hint() == QStringLiteral("strona internetowa producenta programu"); }, 2000);
+    WaitUntil([this] { return Hint() == QStringLiteral("strona internetowa producenta programu"); }, 2000);
     EXPECT_EQ(Hint(), QStringLiteral("strona internetowa producenta programu"));
     QTest::mouseMove(Find("MemoWitaj"));
-    QTest::qWaitFor([this] { return Hint().isEmpty(); }, 2000);
+    WaitUntil([this] { return Hint().isEmpty(); }, 2000);
     EXPECT_TRUE(Hint().isEmpty());
 }
 
@@ -330,7 +330,7 @@ TEST_F(HintsFocusTest, WizardBranchListOpensAtItsCombo)
         auto* branches = Child<QComboBox>(wizard, "CBNFZ");
         branches->setCurrentIndex(5);
         QTest::keyClick(branches, Qt::Key_Down, Qt::AltModifier);
-        QTest::qWaitFor([branches] { return branches->view()->isVisible(); }, 2000);
+        WaitUntil([branches] { return branches->view()->isVisible(); }, 2000);
         combo = QRect(branches->mapToGlobal(QPoint(0, 0)), branches->size());
         if (branches->view()->isVisible())
             popup = branches->view()->window()->geometry();

@@ -163,7 +163,7 @@ TEST_F(PoolPanelTest, NewPoolPrefixTabPasteAndEnteringTheEndingEdit)
         // Entering the empty ending edit copies the number and selects its serial digits.
         end->clear();
         FocusOn(end);
-        QTest::qWaitFor([&] { return end->text() == k22 && end->selectedText() == k22.mid(8, 12); }, 2000);
+        WaitUntil([&] { return end->text() == k22 && end->selectedText() == k22.mid(8, 12); }, 2000);
         EXPECT_EQ(end->text(), k22);
         EXPECT_EQ(end->selectedText(), k22.mid(8, 12));
         d->reject();

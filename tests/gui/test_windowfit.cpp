@@ -1,5 +1,6 @@
 // A window grows so that a page shown in it needs no scrolling, within the screen.
 #include "gui/widgets/WindowFit.h"
+#include "UiTestSupport.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,7 +62,7 @@ TEST(WindowFit, GrowsUntilTheContentNeedsNoScrollingButNeverBeyondTheScreen)
         EXPECT_LE(after.width(), screen.width());
         EXPECT_LE(after.height(), screen.height());
         if (c.content.width() < screen.width() - 50 && c.content.height() < screen.height() - 50) {
-            QTest::qWaitFor([&] {
+            WaitUntil([&] {
                 const QSize v = fixture.area->maximumViewportSize();
                 return v.width() >= c.content.width() && v.height() >= c.content.height();
             }, 2000);
