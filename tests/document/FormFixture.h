@@ -5,6 +5,7 @@
 #include "document/svLayout.h"
 #include "document/svRecipe.h"
 
+#include <QLocale>
 #include <QImage>
 #include <QPainter>
 
@@ -25,6 +26,20 @@ struct DrawnOp
     bool italic = false;
     QString face;
     int penWidth = 0;
+};
+
+// Sets the default QLocale for a scope and puts the previous one back: a test that reads numbers
+// the program formats states the locale they are written in, whatever the user's LANG.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_previous); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_previous;
 };
 
 class RecordingCanvas : public TCanvas

@@ -273,6 +273,7 @@ TEST_F(FormData, AtMostFiveDrugLinesSeparatedByHashes)
 
 TEST_F(FormData, DrugLineLayout)
 {
+    const DefaultLocale c(QLocale::c()); // the quantities are read back as "2.5"
     const int H = form->Height;
     TMedicine both(QStringLiteral("Amoxicillinum Polfarmex forte"), 2, QStringLiteral("16"), true, true,
                    QStringLiteral("op."), 2.5, QStringLiteral("1 tabl. co 8 godzin"), QStringLiteral("1000 mg"),

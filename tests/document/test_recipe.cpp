@@ -145,6 +145,7 @@ TEST(Recipe, IdentifierCodeTexts)
 
 TEST(Recipe, QuantityInShortestForm)
 {
+    const DefaultLocale c(QLocale::c());
     EXPECT_EQ(QuantityText(2), QStringLiteral("2"));
     EXPECT_EQ(QuantityText(2.5), QStringLiteral("2.5"));
     EXPECT_EQ(QuantityText(0.1 + 0.2), QStringLiteral("0.3"));
