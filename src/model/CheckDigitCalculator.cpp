@@ -17,17 +17,11 @@ TCheckDigitResult CalculateCheckDigit(const QString& text, bool rule2012)
         r.weights = QStringLiteral("Liczba jest za dluga");
         return r;
     }
-    static const int w2012[4] = {7, 9, 1, 3};
-    static const int w2007[4] = {1, 3, 7, 9};
-    const int* w = rule2012 ? w2012 : w2007;
-    int sum = 0;
-    for (int i = 0; i < n; ++i) {
-        r.weights += QChar('0' + w[i % 4]);
-        sum += (r.digits.at(i).unicode() - '0') * w[i % 4];
-    }
+    for (int i = 0; i < n; ++i)
+        r.weights += QChar('0' + CheckDigitWeight(i, rule2012));
     r.count = n;
     r.computed = true;
-    r.checkDigit = QString::number(sum % 10);
+    r.checkDigit = QString::number(CheckDigitByRule(r.digits, rule2012));
     r.number = r.digits + r.checkDigit;
     r.prescriptionNumber = IsWellFormedNumber(r.number);
     r.kind = KindNameForCalculator(NumberKindOf(r.number));

@@ -64,19 +64,28 @@ int NumberKindOf(QStringView text)
     return silesianAt(text, 0) ? KindSilesian : Kind2007;
 }
 
-int CheckDigit(QStringView text)
+int CheckDigitWeight(qsizetype index, bool rule2012)
 {
     static const int w2007[4] = {1, 3, 7, 9};
     static const int w2012[4] = {7, 9, 1, 3};
-    const int k = NumberKindOf(text);
-    const int* w = (k == Kind2007 || k == KindSilesian) ? w2007 : w2012;
+    return (rule2012 ? w2012 : w2007)[index % 4];
+}
+
+int CheckDigitByRule(QStringView text, bool rule2012)
+{
     int sum = 0;
-    for (int i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const int d = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0;
-        sum += d * w[i % 4];
+        sum += d * CheckDigitWeight(i, rule2012);
     }
     return sum % 10;
+}
+
+int CheckDigit(QStringView text)
+{
+    const int k = NumberKindOf(text);
+    return CheckDigitByRule(text, !(k == Kind2007 || k == KindSilesian));
 }
 
 QString AppendCheckDigit(const QString& text)

@@ -19,6 +19,11 @@ enum NumberKind : int {
 
 bool IsWellFormedNumber(QStringView text);
 int NumberKindOf(QStringView text);
+// The weights 1,3,7,9 (2007 rule) or 7,9,1,3 (2012 rule) repeat from the first character (index 0).
+int CheckDigitWeight(qsizetype index, bool rule2012);
+// The check digit of text under the given rule; characters other than 0-9 weigh as 0.
+int CheckDigitByRule(QStringView text, bool rule2012);
+// The check digit under the rule of the number's own kind (2007 for kinds 1 and 2).
 int CheckDigit(QStringView text);
 QString AppendCheckDigit(const QString& text);
 bool HasValidCheckDigit(QStringView number);
