@@ -270,7 +270,7 @@ bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
 {
     const QString what = QStringLiteral("Nie można zapisać zakresu zablokowanych numerów");
     if (first > last) {
-        answer(why, TStoreAnswer::Refused, QStringLiteral("numer początkowy jest większy niż końcowy"));
+        answer(why, TStoreAnswer::Refused, kBlockOrderMessage);
         return false;
     }
     QString error;
@@ -286,8 +286,7 @@ bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
     if (!meeting)
         return failed(why, what, error, false);
     if (*meeting > 0)
-        return refused(why, QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli"),
-                       false);
+        return refused(why, kBlockOverlapMessage, false);
     if (!Db::Exec(QStringLiteral("INSERT INTO data_102 (idpool, start, \"end\", time) VALUES (?, ?, ?, ?)"),
                   {pool.Id, first, last, Clock::now().toString(kTimeFormat)}, &error)
         || !Db::Exec(QStringLiteral("UPDATE data_101 SET restricted = restricted + ? WHERE id = ?"), {last - first + 1, pool.Id},

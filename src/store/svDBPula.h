@@ -95,3 +95,6 @@ inline const QString kPoolOverlapMessage =
     QStringLiteral("zakres nowej puli pokrywa się z zakresem innej, istniejącej już puli");
 inline const QString kPoolUsedUpMessage = QStringLiteral("pula numeracyjna została już wykorzystana");
 inline const QString kNoPoolMessage = QStringLiteral("pula numeracyjna nie istnieje");
+inline const QString kBlockOrderMessage = QStringLiteral("numer początkowy jest większy niż końcowy");
+inline const QString kBlockOverlapMessage =
+    QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli");

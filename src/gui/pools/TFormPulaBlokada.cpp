@@ -2,6 +2,7 @@
 
 #include "model/svNumbers.h"
 #include "base/Ask.h"
+#include "store/svDBPula.h"
 #include "store/svPoolView.h"
 #include "gui/widgets/ListHelpers.h"
 #include "gui/widgets/TSerialEdit.h"
@@ -73,12 +74,12 @@ void TFormPulaBlokada::accept()
         Ask::refused(kBlockNothingChosenMessage);
         return;
     }
-    if (*a > *b) {
-        Ask::refused(kBlockOrderMessage);
-        return;
-    }
-    if (CheckBlockOverlap(m_pool.Id, *a, *b) != 0) {
-        Ask::refused(kBlockOverlapMessage);
+    TStoreAnswer why;
+    if (!AddBlock(m_pool, *a, *b, &why)) {
+        if (why.Outcome == TStoreAnswer::Refused)
+            Ask::refused(why.Message);
+        else
+            Ask::error(why.Message);
         return;
     }
     QDialog::accept();

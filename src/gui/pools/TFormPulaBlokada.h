@@ -1,5 +1,5 @@
-// "Zablokuj numery": choosing a range of a pool's serials to block. OK closes only with both
-// ends chosen, in order and meeting no block of the pool; the caller stores the block.
+// "Zablokuj numery": choosing a range of a pool's serials to block. OK stores the block through
+// AddBlock, whose checks are the only ones: the dialog stays open on the store's refusal.
 #pragma once
 
 #include "store/svDBPula.h"
@@ -32,7 +32,4 @@ private:
     TPulaData m_pool;
 };
 
-inline const QString kBlockOrderMessage = QStringLiteral("numer początkowy jest większy niż końcowy");
-inline const QString kBlockOverlapMessage =
-    QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli");
 inline const QString kBlockNothingChosenMessage = QStringLiteral("wybierz numer początkowy i końcowy zakresu");

@@ -232,11 +232,7 @@ void TPanelPule::BlockNumbers()
         return;
     TPulaData pool = row->data(0, Qt::UserRole).value<TPulaData>();
     TFormPulaBlokada dialog(pool, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        TStoreAnswer why;
-        if (!AddBlock(pool, dialog.First(), dialog.Last(), &why))
-            Ask::error(why.Message);
-    }
+    dialog.exec(); // the dialog stores the block
     // Refreshed in every case, so "ile recept" shows what the store holds.
     if (const auto stored = FindPoolById(pool.Id))
         pool = *stored;
