@@ -7,6 +7,7 @@
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 #include "gui/widgets/FilePicker.h"
+#include "settings/svUstawieniaRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -310,4 +311,29 @@ TEST_F(SettingsPanelTest, PicturesOfTheDataFolderAreShownAtStart)
     ASSERT_TRUE(window->FormCreate());
     EXPECT_FALSE(get<QLabel>("ImgLogo")->pixmap().isNull());
     EXPECT_FALSE(get<QLabel>("ImgSign")->pixmap().isNull());
+}
+
+TEST_F(SettingsPanelTest, EverySpinOffersTheRangeOfItsSettingRule)
+{
+    const std::pair<const char*, const char*> spins[] = {
+        {"EdFrameSize", "swd_framesize"}, {"EdUstawRamkiWewnPrzeryw", "RamkiWewnPrzeryw"}, {"EdRcWidth", "swd_rcwidth"},
+        {"EdRcHeight", "swd_rcheight"}, {"spCzcionkaRozmiarReceptaNapis", "CzcionkaRozmiar01"},
+        {"spCzcionkaRozmiarDatyNapis", "CzcionkaRozmiar02"}, {"spCzcionkaRozmiarNfzNapis", "CzcionkaRozmiar03"},
+        {"spCzcionkaRozmiarSwiadczeniodawcaDane", "CzcionkaRozmiar04"}, {"spCzcionkaRozmiarReceptaNumer", "CzcionkaRozmiar05"},
+        {"spCzcionkaRozmiarDatyNumer", "CzcionkaRozmiar06"}, {"spCzcionkaRozmiarProfilDane", "CzcionkaRozmiar07"},
+        {"spCzcionkaRozmiarStopka", "CzcionkaRozmiar08"}, {"spCzcionkaRozmiarOdplatnosc", "CzcionkaRozmiar09"},
+        {"spCzcionkaRozmiarPacjentNapis", "CzcionkaRozmiar10"}};
+    // Every spin of the panel is in the table: a new one cannot go without a rule.
+    EXPECT_EQ(panel->findChildren<QSpinBox*>().size(), qsizetype(std::size(spins)));
+    for (const auto& [name, column] : spins) {
+        auto* spin = get<QSpinBox>(QString::fromLatin1(name));
+        const TSettingRule* rule = FindSettingRule(QString::fromLatin1(column));
+        ASSERT_TRUE(spin && rule) << name;
+        EXPECT_EQ(spin->minimum(), rule->min) << name;
+        EXPECT_EQ(spin->maximum(), rule->max) << name;
+    }
+    // The ranges a user meets, so the rules cannot drift from what the panel always offered.
+    EXPECT_EQ(get<QSpinBox>("EdRcWidth")->minimum(), 98);
+    EXPECT_EQ(get<QSpinBox>("EdRcHeight")->maximum(), 211);
+    EXPECT_EQ(get<QSpinBox>("spCzcionkaRozmiarStopka")->maximum(), 999);
 }

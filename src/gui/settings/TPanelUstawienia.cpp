@@ -20,6 +20,15 @@ const char* const kFontSlotNames[10] = {"ReceptaNapis", "DatyNapis", "NfzNapis",
                                         "ReceptaNumer", "DatyNumer", "ProfilDane", "Stopka",
                                         "Odplatnosc", "PacjentNapis"};
 
+namespace
+{
+void limitToRule(QSpinBox* spin, const QString& column)
+{
+    const TSettingRule* rule = FindSettingRule(column);
+    spin->setRange(rule->min, rule->max);
+}
+} // namespace
+
 struct TPanelUstawienia::TSlot
 {
     QSpinBox* size;
@@ -37,6 +46,15 @@ TPanelUstawienia::TPanelUstawienia(TUstawienia& settings, QWidget* parent)
     for (QSpinBox* spin : findChildren<QSpinBox*>())
         if (auto* editor = spin->findChild<QLineEdit*>())
             editor->setReadOnly(true);
+
+    // The spins offer exactly the range the settings rules accept.
+    const std::pair<QSpinBox*, QString> spins[] = {
+        {ui->EdFrameSize, QStringLiteral("swd_framesize")}, {ui->EdUstawRamkiWewnPrzeryw, QStringLiteral("RamkiWewnPrzeryw")},
+        {ui->EdRcWidth, QStringLiteral("swd_rcwidth")}, {ui->EdRcHeight, QStringLiteral("swd_rcheight")}};
+    for (const auto& [spin, column] : spins)
+        limitToRule(spin, column);
+    for (int i = 0; i < 10; ++i)
+        limitToRule(slot(i).size, QStringLiteral("CzcionkaRozmiar%1").arg(i + 1, 2, 10, QLatin1Char('0')));
 
     // The edits hold no more than their columns do; the font lists offer the faces whose names fit.
     const std::pair<QLineEdit*, const char*> edits[] = {
