@@ -28,6 +28,46 @@ bool PoolOffersSerialPrint(const TPulaData& pool)
     return pool.Active && TrimBlanks(pool.LastPrinted) != pool.End;
 }
 
+namespace
+{
+std::optional<TPoolEntry> singleEntry(const TPulaData& pool)
+{
+    // Pools printed in series are not offered for single prescriptions.
+    if (pool.End == pool.LastPrinted || pool.Printed != 0)
+        return std::nullopt;
+    const auto usage = PoolSingleUsage(pool);
+    if (!usage || usage->left <= 0)
+        return std::nullopt;
+    const QString text =
+        QStringLiteral("%1 - %2  (%3/%4)").arg(pool.Start, pool.End).arg(usage->left).arg(usage->used + usage->left);
+    return TPoolEntry{pool, text};
+}
+
+std::optional<TPoolEntry> serialEntry(const TPulaData& pool)
+{
+    if (!PoolOffersSerialPrint(pool))
+        return std::nullopt;
+    const QString printed = pool.Printed >= 10 ? QStringLiteral("*") : QString::number(pool.Printed);
+    QString size = QString::number(PoolSize(pool.Start, pool.End));
+    if (pool.Restricted != 0)
+        size += QLatin1Char('-') + QString::number(pool.Restricted);
+    return TPoolEntry{pool, pool.Start + QStringLiteral(" - ") + pool.End + QStringLiteral("  [") + printed
+                                + QStringLiteral("]  (") + size + QLatin1Char(')')};
+}
+} // namespace
+
+std::optional<QList<TPoolEntry>> PoolsOffered(TPoolUse use, QString* error)
+{
+    const auto pools = ListPools(true, error);
+    if (!pools)
+        return std::nullopt;
+    QList<TPoolEntry> entries;
+    for (const TPulaData& pool : *pools)
+        if (auto entry = use == TPoolUse::Single ? singleEntry(pool) : serialEntry(pool))
+            entries.append(std::move(*entry));
+    return entries;
+}
+
 std::optional<TPoolUsage> PoolSingleUsage(const TPulaData& pool, QString* error)
 {
     const qint64 size = PoolSize(pool.Start, pool.End);

@@ -19,6 +19,19 @@ QString PoolRangeText(const TPulaData& pool);
 // Serial printing is offered for an active pool whose last number is not printed yet.
 bool PoolOffersSerialPrint(const TPulaData& pool);
 
+// The pool lists of the issue and the serial panel.
+enum class TPoolUse { Single, Serial };
+struct TPoolEntry
+{
+    TPulaData pool;
+    QString text; // the list's entry
+};
+// The active pools offered for the use, in the store's order. Single prescriptions take a pool
+// never printed in series that has numbers left, shown "start - end  (left/total)"; serial
+// printing takes the pools of PoolOffersSerialPrint, shown "start - end  [printed]  (size-blocked)"
+// with "*" for ten printouts or more. Nothing, with *error, when the pools cannot be read.
+std::optional<QList<TPoolEntry>> PoolsOffered(TPoolUse use, QString* error = nullptr);
+
 // Numbers used and left for single prescriptions (the properties dialog's group).
 struct TPoolUsage
 {

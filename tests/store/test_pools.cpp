@@ -2,6 +2,7 @@
 #include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
+#include "store/svPoolView.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 
@@ -92,6 +93,47 @@ TEST_F(PoolsTest, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
     ASSERT_TRUE(setLastPrinted(p.Id, num(10)));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), QString());
     EXPECT_EQ(NextFreeNumber(num(1), num(11)), QString()); // no such pool
+}
+
+TEST_F(PoolsTest, TheIssueAndSerialListsOfferTheirOwnPools)
+{
+    auto pool = [](qint64 first, qint64 last) { return *AddPool(num(first), num(last)); };
+    auto setPrinted = [](const TPulaData& p, int printed) {
+        return Db::Exec(QStringLiteral("UPDATE data_101 SET printed = ? WHERE id = ?"), {printed, p.Id});
+    };
+    pool(1, 100);                                        // fresh
+    const TPulaData usedUp = pool(201, 300);             // every number printed singly
+    ASSERT_TRUE(setLastPrinted(usedUp.Id, num(300)));
+    const TPulaData inactive = pool(401, 500);
+    ASSERT_TRUE(SetPoolActive(inactive.Id, false));
+    TPulaData series = pool(601, 700);                   // printed in series once, with a block
+    ASSERT_TRUE(setPrinted(series, 1));
+    ASSERT_TRUE(AddBlock(series, 610, 619));
+    const TPulaData often = pool(801, 900);              // printed in series ten times and more
+    ASSERT_TRUE(setPrinted(often, 12));
+    TPulaData blockedRest = pool(1001, 1010);            // the numbers after the last printed are blocked
+    ASSERT_TRUE(setLastPrinted(blockedRest.Id, num(1005)));
+    ASSERT_TRUE(AddBlock(blockedRest, 1006, 1010));
+    TPulaData partly = pool(1101, 1200);                 // some used, some blocked before and after
+    ASSERT_TRUE(setLastPrinted(partly.Id, num(1120)));
+    ASSERT_TRUE(AddBlock(partly, 1111, 1115));
+    ASSERT_TRUE(AddBlock(partly, 1191, 1200));
+
+    auto texts = [](TPoolUse use) {
+        QStringList t;
+        for (const TPoolEntry& e : *PoolsOffered(use))
+            t << e.text;
+        return t;
+    };
+    const QString range = QStringLiteral("%1 - %2");
+    EXPECT_EQ(texts(TPoolUse::Single),
+              QStringList({range.arg(num(1), num(100)) + "  (100/100)", range.arg(num(1101), num(1200)) + "  (70/85)"}));
+    EXPECT_EQ(texts(TPoolUse::Serial),
+              QStringList({range.arg(num(1), num(100)) + "  [0]  (100)", range.arg(num(601), num(700)) + "  [1]  (100-10)",
+                           range.arg(num(801), num(900)) + "  [*]  (100)", range.arg(num(1001), num(1010)) + "  [0]  (10-5)",
+                           range.arg(num(1101), num(1200)) + "  [0]  (100-15)"}));
+    EXPECT_FALSE(PoolOffersSerialPrint(*FindPoolById(usedUp.Id)));
+    EXPECT_FALSE(PoolOffersSerialPrint(*FindPoolById(inactive.Id)));
 }
 
 TEST_F(PoolsTest, PoolOverlapWithinTheSameConstantPartOnly)

@@ -12,6 +12,7 @@
 #include "base/svGlobals.h"
 #include "store/svPoolView.h"
 #include "gui/pools/TFormPulaWlasciwosci.h"
+#include "gui/widgets/PoolList.h"
 #include "gui/widgets/TPrinterChoice.h"
 #include "ui_TPanelWystawienie.h"
 
@@ -104,32 +105,14 @@ void TPanelWystawienie::numberingToggled(bool on)
 
 void TPanelWystawienie::FillIssuePools(qint32 poolId)
 {
-    BusyCursor busy;
     const QSignalBlocker blocker(ui->CBLekiPula);
-    ui->CBLekiPula->clear();
-    QString error;
-    const auto pools = ListPools(true, &error);
-    if (!pools) {
-        busy.Pause();
-        Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać pul numerów"), error));
+    const auto pools = FillPoolCombo(ui->CBLekiPula, TPoolUse::Single, QStringLiteral("Nie można odczytać pul numerów"));
+    if (!pools)
         return;
-    }
     int select = -1;
-    for (const TPulaData& pool : *pools) {
-        // Pools printed in series are not offered for single prescriptions.
-        if (pool.End == pool.LastPrinted || pool.Printed != 0)
-            continue;
-        const auto usage = PoolSingleUsage(pool, &error);
-        if (!usage || usage->left <= 0)
-            continue;
-        ui->CBLekiPula->addItem(QStringLiteral("%1 - %2  (%3/%4)")
-                                    .arg(pool.Start, pool.End)
-                                    .arg(usage->left)
-                                    .arg(usage->used + usage->left),
-                                pool.Id);
-        if (pool.Id == poolId || (poolId < 0 && select < 0))
-            select = ui->CBLekiPula->count() - 1;
-    }
+    for (int i = 0; i < pools->size() && select < 0; ++i)
+        if (pools->at(i).Id == poolId || poolId < 0)
+            select = i;
     if (select < 0)
         select = ui->CBLekiPula->count() - 1;
     ui->CBLekiPula->setCurrentIndex(select);

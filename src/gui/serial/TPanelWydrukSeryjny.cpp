@@ -7,6 +7,7 @@
 #include "base/BusyCursor.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/ListHelpers.h"
+#include "gui/widgets/PoolList.h"
 #include "gui/widgets/PreviewBatch.h"
 #include "gui/widgets/TPrinterChoice.h"
 #include "ui_TPanelWydrukSeryjny.h"
@@ -59,15 +60,6 @@ QIcon alignIcon(int h, int v)
     return icon;
 }
 
-QString poolEntryText(const TPulaData& pool)
-{
-    const QString printed = pool.Printed >= 10 ? QStringLiteral("*") : QString::number(pool.Printed);
-    QString size = QString::number(PoolSize(pool.Start, pool.End));
-    if (pool.Restricted != 0)
-        size += QLatin1Char('-') + QString::number(pool.Restricted);
-    return pool.Start + QStringLiteral(" - ") + pool.End + QStringLiteral("  [") + printed + QStringLiteral("]  (") + size
-           + QLatin1Char(')');
-}
 } // namespace
 
 TPanelWydrukSeryjny::TPanelWydrukSeryjny(TUstawienia& settings, QWidget* parent)
@@ -257,27 +249,17 @@ void TPanelWydrukSeryjny::ToSettings()
 
 int TPanelWydrukSeryjny::FillPoolList(qint64 poolId)
 {
-    BusyCursor busy;
     TQuiet quiet(m_quiet);
-    ui->CBDrPula->clear();
-    QString error;
-    const auto pools = ListPools(true, &error);
-    if (!pools) {
-        busy.Pause();
-        Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać pul numeracyjnych"), error));
+    const auto pools = FillPoolCombo(ui->CBDrPula, TPoolUse::Serial, QStringLiteral("Nie można odczytać pul numeracyjnych"));
+    if (!pools)
         return -1;
-    }
     int chosen = -1;
     int firstNew = -1;
-    for (const TPulaData& pool : *pools) {
-        if (pool.End == pool.LastPrinted)
-            continue; // used up by single printing
-        ui->CBDrPula->addItem(poolEntryText(pool), QVariant::fromValue(pool));
-        const int index = ui->CBDrPula->count() - 1;
-        if (poolId > 0 && pool.Id == poolId)
-            chosen = index;
-        if (firstNew < 0 && pool.Printed == 0)
-            firstNew = index;
+    for (int i = 0; i < pools->size(); ++i) {
+        if (poolId > 0 && pools->at(i).Id == poolId)
+            chosen = i;
+        if (firstNew < 0 && pools->at(i).Printed == 0)
+            firstNew = i;
     }
     ui->CBDrPula->setCurrentIndex(-1);
     if (poolId > 0)
@@ -290,7 +272,7 @@ std::optional<TPulaData> TPanelWydrukSeryjny::ChosenPool() const
     const int index = ui->CBDrPula->currentIndex();
     if (index < 0)
         return std::nullopt;
-    return ui->CBDrPula->itemData(index).value<TPulaData>();
+    return ui->CBDrPula->itemData(index, kPoolRecordRole).value<TPulaData>();
 }
 
 void TPanelWydrukSeryjny::FillRangeLists()
@@ -312,7 +294,7 @@ void TPanelWydrukSeryjny::FillRangeLists()
                 Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać puli"), error));
             return;
         }
-        ui->CBDrPula->setItemData(ui->CBDrPula->currentIndex(), QVariant::fromValue(*pool));
+        ui->CBDrPula->setItemData(ui->CBDrPula->currentIndex(), QVariant::fromValue(*pool), kPoolRecordRole);
         const qint64 first = IsBlank(pool->LastPrinted) ? SerialValue(pool->Start) : SerialValue(pool->LastPrinted) + 1;
         const qint64 last = SerialValue(pool->End);
         // Bounded fields, never a list of every serial: a pool may hold millions.
