@@ -2,6 +2,7 @@
 
 #include "base/svGlobals.h"
 #include "store/svDB.h"
+#include "store/svRegisterRow.h"
 
 #include <optional>
 
@@ -142,34 +143,18 @@ QList<TAtcGroup> AtcLevels(const QString& code)
 
 bool SaveOwnDrug(TMedicine& drug, QString* error)
 {
-    TTable& t = OwnDrugsTable();
-    if (!t.Open()) {
-        if (error)
-            *error = t.LastError();
-        return false;
-    }
-    if (!t.EditOrAppend(QStringLiteral("idLeku"), drug.IdLeku)) {
-        if (error)
-            *error = t.LastError().isEmpty() ? QStringLiteral("lek został usunięty w innym oknie") : t.LastError();
-        t.Close();
-        return false;
-    }
-    t.SetValue(QStringLiteral("nazwa"), drug.Nazwa);
-    t.SetValue(QStringLiteral("rodzajOpak"), drug.Postac);
-    t.SetValue(QStringLiteral("dawka"), drug.Dawka);
-    t.SetValue(QStringLiteral("jm"), drug.Jm);
-    t.SetValue(QStringLiteral("ilosc"), drug.Opakowanie);
-    t.SetValue(QStringLiteral("atc"), drug.Atc);
-    t.SetValue(QStringLiteral("receptariusz"), drug.Receptariusz);
-    t.SetValue(QStringLiteral("uwagi"), drug.Uwagi);
-    t.SetValue(QStringLiteral("odplat"), drug.Odplatnosc);
-    const bool ok = t.Post();
-    if (ok)
-        drug.IdLeku = qint32(t.AsInteger(QStringLiteral("idLeku")));
-    else if (error)
-        *error = t.LastError();
-    t.Close();
-    return ok;
+    const TColumnValues values = {
+        {QStringLiteral("nazwa"), drug.Nazwa},
+        {QStringLiteral("rodzajOpak"), drug.Postac},
+        {QStringLiteral("dawka"), drug.Dawka},
+        {QStringLiteral("jm"), drug.Jm},
+        {QStringLiteral("ilosc"), drug.Opakowanie},
+        {QStringLiteral("atc"), drug.Atc},
+        {QStringLiteral("receptariusz"), drug.Receptariusz},
+        {QStringLiteral("uwagi"), drug.Uwagi},
+        {QStringLiteral("odplat"), drug.Odplatnosc}};
+    return SaveRegisterRow(OwnDrugsTable(), QStringLiteral("idLeku"), drug.IdLeku, values,
+                           QStringLiteral("lek został usunięty w innym oknie"), error);
 }
 
 bool DeleteOwnDrug(const TMedicine& drug)

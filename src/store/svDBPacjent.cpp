@@ -2,6 +2,7 @@
 
 #include "base/svGlobals.h"
 #include "store/svDB.h"
+#include "store/svRegisterRow.h"
 
 namespace
 {
@@ -106,42 +107,26 @@ QList<TPacjent> ListPatients(TPacjent* filter)
 
 bool SavePatient(TPacjent& p, QString* error)
 {
-    TTable& table = PatientsTable();
-    if (!table.Open()) {
-        if (error)
-            *error = table.LastError();
-        return false;
-    }
-    if (!table.EditOrAppend(QStringLiteral("idPacjenta"), p.idPacjenta)) {
-        if (error)
-            *error = table.LastError().isEmpty() ? QStringLiteral("pacjent został usunięty w innym oknie") : table.LastError();
-        table.Close();
-        return false;
-    }
-    table.SetValue(QStringLiteral("imie"), p.imie);
-    table.SetValue(QStringLiteral("nazwisko"), p.nazwisko);
-    table.SetValue(QStringLiteral("pesel"), p.pesel);
-    table.SetValue(QStringLiteral("dataUr"), p.dataUr);
-    table.SetValue(QStringLiteral("kodPocztowy"), p.kodPocztowy);
-    table.SetValue(QStringLiteral("miasto"), p.miasto);
-    table.SetValue(QStringLiteral("ulica"), p.ulica);
-    table.SetValue(QStringLiteral("nrDomu"), p.nrDomu);
-    table.SetValue(QStringLiteral("nrMieszk"), p.nrMieszk);
-    table.SetValue(QStringLiteral("plec"), p.plec);
-    table.SetValue(QStringLiteral("telefon"), p.telefon);
-    table.SetValue(QStringLiteral("KCh"), p.KCh);
-    table.SetValue(QStringLiteral("przewlekle"), p.przewlekle);
-    table.SetValue(QStringLiteral("uprawnienia"), p.uprawnienia);
-    table.SetValue(QStringLiteral("uwagi"), p.uwagi);
-    table.SetValue(QStringLiteral("proFamilia"), p.proFamilia);
-    table.SetValue(QStringLiteral("proAuctore"), p.proAuctore);
-    const bool ok = table.Post();
-    if (ok)
-        p.idPacjenta = qint32(table.AsInteger(QStringLiteral("idPacjenta")));
-    else if (error)
-        *error = table.LastError();
-    table.Close();
-    return ok;
+    const TColumnValues values = {
+        {QStringLiteral("imie"), p.imie},
+        {QStringLiteral("nazwisko"), p.nazwisko},
+        {QStringLiteral("pesel"), p.pesel},
+        {QStringLiteral("dataUr"), p.dataUr},
+        {QStringLiteral("kodPocztowy"), p.kodPocztowy},
+        {QStringLiteral("miasto"), p.miasto},
+        {QStringLiteral("ulica"), p.ulica},
+        {QStringLiteral("nrDomu"), p.nrDomu},
+        {QStringLiteral("nrMieszk"), p.nrMieszk},
+        {QStringLiteral("plec"), p.plec},
+        {QStringLiteral("telefon"), p.telefon},
+        {QStringLiteral("KCh"), p.KCh},
+        {QStringLiteral("przewlekle"), p.przewlekle},
+        {QStringLiteral("uprawnienia"), p.uprawnienia},
+        {QStringLiteral("uwagi"), p.uwagi},
+        {QStringLiteral("proFamilia"), p.proFamilia},
+        {QStringLiteral("proAuctore"), p.proAuctore}};
+    return SaveRegisterRow(PatientsTable(), QStringLiteral("idPacjenta"), p.idPacjenta, values,
+                           QStringLiteral("pacjent został usunięty w innym oknie"), error);
 }
 
 bool DeletePatient(const TPacjent& p)

@@ -1,0 +1,26 @@
+#include "store/svRegisterRow.h"
+
+bool SaveRegisterRow(TTable& table, const QString& idColumn, qint32& id, const TColumnValues& values,
+                     const QString& goneText, QString* error)
+{
+    if (!table.Open()) {
+        if (error)
+            *error = table.LastError();
+        return false;
+    }
+    if (!table.EditOrAppend(idColumn, id)) {
+        if (error)
+            *error = table.LastError().isEmpty() ? goneText : table.LastError();
+        table.Close();
+        return false;
+    }
+    for (const auto& [column, value] : values)
+        table.SetValue(column, value);
+    const bool ok = table.Post();
+    if (ok)
+        id = qint32(table.AsInteger(idColumn));
+    else if (error)
+        *error = table.LastError();
+    table.Close();
+    return ok;
+}
