@@ -3,28 +3,21 @@
 #pragma once
 
 #include "store/svDBPacjent.h"
-#include "gui/widgets/svRegisterList.h"
-
-#include <QDialog>
+#include "gui/widgets/svRegisterDialog.h"
 
 #include <memory>
 #include <optional>
 
-template <typename T>
-class TRecordModel;
 namespace Ui
 {
 class TFormListaPacj;
 }
 
-class TFormListaPacj : public QDialog
+class TFormListaPacj : public TRegisterDialog<TPacjent>
 {
     Q_OBJECT
 public:
-    // Choose: "Wybierz" (default button, double click, Enter) takes the selected patient and
-    // closes with Accepted. Browse: no "Wybierz"; double click and Enter open the card.
-    enum class TMode { Choose, Browse };
-
+    // Browse: double click and Enter open the card.
     // The filter's imie, nazwisko, pesel and miasto are patterns ("Kow" finds surnames beginning
     // with Kow, "*ski" those ending in ski); idPacjenta, when not 0, selects one patient. The list
     // is filled at once.
@@ -34,34 +27,23 @@ public:
     // The NFZ branch code of the provider ("12 "), preselected on the card of a new patient.
     void SetProviderBranch(const QString& code) { m_providerBranch = code; }
 
-    // The chosen patient, after exec() answered Accepted.
-    const TPacjent& Chosen() const { return m_chosen; }
     // The filter as the last search used it (with the "*" it appended; cleared by "Pokaż wszystkich").
     const TPacjent& Filter() const { return m_filter; }
     // Shows the list modally; the chosen patient, or nothing when the user closed it.
     static std::optional<TPacjent> Choose(const TPacjent& filter, const QString& providerBranch, QWidget* parent = nullptr);
 
-    // The rows as shown, top to bottom.
-    const QList<TPacjent>& Rows() const;
-    int CurrentRow() const;
-    void SelectRow(int row);
-    void Refill();
-
 private:
-    void sortBy(int column);
-    void applyOrder(qint32 selectId);
-    void updateActions();
-    void newPatient();
-    void editPatient();
-    void deletePatient();
-    void choose();
+    QList<TPacjent> readRows() override;
+    void sortRows(QList<TPacjent>& rows) const override;
+    qint32 idOf(const TPacjent& patient) const override { return patient.idPacjenta; }
+    std::optional<TPacjent> blankRecord() override;
+    bool editInCard(TPacjent& patient) override;
+    bool askAndDelete(const TPacjent& patient) override;
+    void selectionMoved() override;
+    void refilled() override;
     void showAll();
 
     std::unique_ptr<Ui::TFormListaPacj> ui;
-    TRecordModel<TPacjent>* m_model = nullptr;
-    TMode m_mode;
     TPacjent m_filter;
-    TPacjent m_chosen;
     QString m_providerBranch;
-    TSortOrder m_order;
 };
