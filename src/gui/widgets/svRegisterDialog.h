@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPushButton>
 #include <QTableView>
 
 #include <optional>
@@ -28,7 +29,7 @@ struct TRegisterControls
     QAction* editAction = nullptr;                         // AZmien
     QAbstractButton* deleteButton = nullptr;               // BUsun
     QAction* deleteAction = nullptr;                       // AUsun
-    QAbstractButton* chooseButton = nullptr;               // BWybierz
+    QPushButton* chooseButton = nullptr;                   // BWybierz
     QAction* chooseAction = nullptr;                       // AWybierz
     QAbstractButton* closeButton = nullptr;                // BZamknij
     QAction* closeAction = nullptr;                        // AZamknij
