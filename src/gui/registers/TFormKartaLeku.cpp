@@ -2,7 +2,7 @@
 
 #include "base/Ask.h"
 #include "base/svGlobals.h"
-#include "store/svSchema.h"
+#include "gui/widgets/svRegisterList.h"
 #include "ui_TFormKartaLeku.h"
 
 TFormKartaLeku::TFormKartaLeku(TMedicine& drug, QWidget* parent)
@@ -53,17 +53,9 @@ void TFormKartaLeku::okClicked()
     edited.Dawka = ui->EdDawka->text();
     edited.Opakowanie = ui->EdIlosc->text();
     edited.Jm = ui->EdJM->text();
-    if (m_saver) {
-        QString error;
-        if (!m_saver(edited, &error)) {
-            // The engine's words made plain where they are known.
-            QString text = QStringLiteral("Nie udało się zapisać leku");
-            if (!error.isEmpty())
-                text += QStringLiteral(": ") + Schema::ExplainStoreFailure(error);
-            Ask::error(text + QLatin1Char('.'));
-            return;
-        }
-    }
+    const auto save = [&](QString* error) { return m_saver(edited, error); };
+    if (m_saver && !SaveFromCard(save, QStringLiteral("Nie udało się zapisać leku")))
+        return;
     m_drug = edited;
     accept();
 }

@@ -2,7 +2,7 @@
 
 #include "base/Ask.h"
 #include "base/svGlobals.h"
-#include "store/svSchema.h"
+#include "gui/widgets/svRegisterList.h"
 #include "model/btPesel.h"
 #include "ui_TFormKartaPacj.h"
 
@@ -236,17 +236,9 @@ void TFormKartaPacj::okClicked()
         return;
     TPacjent edited = m_patient;
     toPatient(edited);
-    if (m_saver) {
-        QString error;
-        if (!m_saver(edited, &error)) {
-            // The engine's words made plain where they are known.
-            QString text = QStringLiteral("Nie udało się zapisać danych pacjenta");
-            if (!error.isEmpty())
-                text += QStringLiteral(": ") + Schema::ExplainStoreFailure(error);
-            Ask::error(text + QLatin1Char('.'));
-            return;
-        }
-    }
+    const auto save = [&](QString* error) { return m_saver(edited, error); };
+    if (m_saver && !SaveFromCard(save, QStringLiteral("Nie udało się zapisać danych pacjenta")))
+        return;
     m_patient = edited;
     accept();
 }

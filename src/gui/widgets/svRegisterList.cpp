@@ -1,5 +1,7 @@
 #include "gui/widgets/svRegisterList.h"
 
+#include "base/Ask.h"
+#include "store/svSchema.h"
 #include "gui/widgets/svHelp.h"
 #include "gui/widgets/svShellWidgets.h"
 
@@ -126,4 +128,16 @@ void BindRowActivation(QTableView* view, QAction* action)
 {
     QObject::connect(view, &QAbstractItemView::doubleClicked, action, [action] { action->trigger(); });
     view->installEventFilter(new TEnterTrigger(action, view));
+}
+
+bool SaveFromCard(const std::function<bool(QString*)>& save, const QString& failure)
+{
+    QString error;
+    if (!save || save(&error))
+        return true;
+    QString text = failure;
+    if (!error.isEmpty())
+        text += QStringLiteral(": ") + Schema::ExplainStoreFailure(error);
+    Ask::error(text + QLatin1Char('.'));
+    return false;
 }

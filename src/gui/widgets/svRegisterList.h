@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QAction;
 class QDialog;
@@ -34,6 +36,10 @@ void BindRowActivation(QTableView* view, QAction* action);
 
 // The help button and the dialog's own help key (F1) open the topic.
 void BindHelp(QDialog* dialog, QAbstractButton* button, int topic);
+
+// A card's saving: true when there is no saver or it stored the record; otherwise the "Błąd"
+// box says "<failure>: <the engine's words made plain>." and the card stays open.
+bool SaveFromCard(const std::function<bool(QString*)>& save, const QString& failure);
 
 // The order of a list: the last clicked column, ascending at first; the same column again
 // reverses, another column starts ascending.
