@@ -121,7 +121,8 @@ TEST_F(PoolsTest, TheIssueAndSerialListsOfferTheirOwnPools)
 
     auto texts = [](TPoolUse use) {
         QStringList t;
-        for (const TPoolEntry& e : *PoolsOffered(use))
+        const auto entries = PoolsOffered(use);
+        for (const TPoolEntry& e : *entries)
             t << e.text;
         return t;
     };
