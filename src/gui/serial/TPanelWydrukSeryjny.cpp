@@ -275,6 +275,21 @@ std::optional<TPulaData> TPanelWydrukSeryjny::ChosenPool() const
     return ui->CBDrPula->itemData(index, kPoolRecordRole).value<TPulaData>();
 }
 
+std::optional<TPulaData> TPanelWydrukSeryjny::storedChosenPool(BusyCursor* busy)
+{
+    const auto chosen = ChosenPool();
+    if (!chosen)
+        return std::nullopt;
+    QString error;
+    const auto pool = FindPool(chosen->Start, chosen->End, &error);
+    if (!pool && !error.isEmpty()) {
+        if (busy)
+            busy->Pause();
+        Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać puli"), error));
+    }
+    return pool;
+}
+
 void TPanelWydrukSeryjny::FillRangeLists()
 {
     BusyCursor busy;
@@ -283,17 +298,9 @@ void TPanelWydrukSeryjny::FillRangeLists()
         ui->CBStart->clear();
         ui->CBEnd->clear();
         ui->EdNum->setText(QStringLiteral("????"));
-        const auto chosen = ChosenPool();
-        if (!chosen)
+        const auto pool = storedChosenPool(&busy);
+        if (!pool)
             return;
-        QString error;
-        const auto pool = FindPool(chosen->Start, chosen->End, &error);
-        if (!pool) {
-            busy.Pause();
-            if (!error.isEmpty())
-                Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać puli"), error));
-            return;
-        }
         ui->CBDrPula->setItemData(ui->CBDrPula->currentIndex(), QVariant::fromValue(*pool), kPoolRecordRole);
         const qint64 first = IsBlank(pool->LastPrinted) ? SerialValue(pool->Start) : SerialValue(pool->LastPrinted) + 1;
         const qint64 last = SerialValue(pool->End);

@@ -17,6 +17,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
+class BusyCursor;
 class QToolButton;
 class TPrinterChoice;
 class TSVPreview;
@@ -73,6 +74,9 @@ public:
     void Print();
 
 private:
+    // The chosen pool as stored now; nothing when none is chosen or it is gone, and the "Błąd"
+    // box (with the busy cursor paused) when it cannot be read.
+    std::optional<TPulaData> storedChosenPool(BusyCursor* busy = nullptr);
     void connectControls();
     void layoutChanged();
     void rangeChanged(bool byUser);

@@ -25,19 +25,13 @@ void showAnswer(const TStoreAnswer& why)
 
 void TPanelWydrukSeryjny::poolProperties()
 {
-    const auto chosen = ChosenPool();
-    if (!chosen)
+    const auto pool = storedChosenPool();
+    if (!pool)
         return;
-    QString error;
-    const auto pool = FindPool(chosen->Start, chosen->End, &error);
-    if (!pool) {
-        if (!error.isEmpty())
-            Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać puli"), error));
-        return;
-    }
     TFormPulaWlasciwosci dialog(*pool, this);
     dialog.exec();
     bool changed = dialog.Pool().Restricted != pool->Restricted;
+    QString error;
     if (dialog.Active() != pool->Active) {
         // Only the flag is written: a number taken meanwhile stays recorded.
         if (SetPoolActive(pool->Id, dialog.Active(), &error))
