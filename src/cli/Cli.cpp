@@ -22,13 +22,22 @@ void CliContext::record(const QStringList& fields)
     out << fields.join(QLatin1Char('\t')) << '\n';
 }
 
-int CliContext::refuse(const QString& message)
+namespace
+{
+// Scripts read one line per message: breaks inside a message become one blank.
+QString oneLine(const QString& message)
 {
     QString line = message;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    err << line << '\n';
+    return line;
+}
+} // namespace
+
+int CliContext::refuse(const QString& message)
+{
+    err << oneLine(message) << '\n';
     return ExitRefused;
 }
 
@@ -42,7 +51,7 @@ int CliContext::usage(const QString& reason)
 
 int CliContext::fail(const QString& message)
 {
-    err << message << '\n';
+    err << oneLine(message) << '\n';
     return ExitFailure;
 }
 

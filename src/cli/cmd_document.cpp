@@ -1,7 +1,7 @@
 // solvira-cli commands over the printed form: barcodes and the rendering of one prescription.
 #include "cli/Cli.h"
 #include "document/svLayout.h"
-#include "document/svRecipe.h"
+#include "printing/svPrescriptionJob.h"
 #include "document/svRecipeJson.h"
 #include "document/svBarcode.h"
 #include "document/svFormSettings.h"
@@ -27,6 +27,12 @@ int barcode(CliContext& ctx)
 {
     if (ctx.args.size() != 1)
         return ctx.usage();
+    const QString text = TrimBlanks(ctx.args.at(0));
+    if (text.isEmpty())
+        return ctx.refuse(QStringLiteral("kod kreskowy nie może być pusty"));
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return ctx.refuse(QStringLiteral("kod kreskowy może zawierać tylko cyfry"));
     const TBarcodeEncoding code = EncodeEAN128C(ctx.args.at(0));
     if (!code.ok())
         return ctx.refuse(code.error);
@@ -43,40 +49,11 @@ bool loadFormSettings(TFormSettings* settings, QString* error)
     *settings = TFormSettings();
     if (!QFileInfo::exists(QDir::current().filePath(Db::kFileName)))
         return true;
-    if (!Schema::OpenStore(QDir::currentPath(), error))
+    // Only read: a store the user may not write still renders.
+    if (!Schema::OpenStore(QDir::currentPath(), error, Schema::TStoreUse::Read))
         return false;
     *settings = FormSettingsFromStore();
     return true;
-}
-
-// What the sheet hands to every form from the settings.
-void applySettings(TRecipe& r, const TFormSettings& s, const QImage* logo)
-{
-    ApplyFormSettings(r, s);
-    r.KasaChorych = s.symbolKCh;
-    r.Swiadczeniodawca = s.providerLines;
-    r.Logotyp = logo;
-}
-
-// One form on an A4 portrait page at the sheet's default place (centred both ways), drawn on
-// a page of pageWidth x pageHeight device units.
-void drawPage(QPainter& painter, int pageWidth, int pageHeight, const TFormSettings& settings,
-              const TPrescriptionJson& prescription, const QImage* logo)
-{
-    FormWidthMM = settings.formWidthMM;
-    FormHeightMM = settings.formHeightMM;
-    const long double k = (long double)pageWidth / 210.0L;
-    TRecipe form;
-    form.SetFormWidth(int(FormWidthMM * k));
-    form.SetFormHeight(int(FormHeightMM * k));
-    applySettings(form, settings, logo);
-    FillRecipe(form, prescription);
-    // The page grid for one form, centred: half the page less half the form, each halved first.
-    form.Left = pageWidth / 2 - form.Width / 2;
-    form.Top = pageHeight / 2 - form.Height / 2;
-    painter.save();
-    form.Draw(painter);
-    painter.restore();
 }
 
 int render(CliContext& ctx)
@@ -103,9 +80,10 @@ int render(CliContext& ctx)
     jsonPath = QFileInfo(jsonPath).absoluteFilePath();
     outPath = QFileInfo(outPath).absoluteFilePath();
 
-    TPrescriptionJson prescription;
+    TPrescription prescription;
     QString error;
-    if (!ReadPrescriptionJsonFile(jsonPath, &prescription, &error))
+    if (!ReadPrescriptionJsonFile(jsonPath, &prescription, &error)
+        || (!prescription.Number.isEmpty() && !CheckNumberedPrescription(prescription, &error)))
         return ctx.refuse(error);
     if (!ctx.enterDataFolder())
         return ExitFailure;
@@ -113,7 +91,9 @@ int render(CliContext& ctx)
     if (!loadFormSettings(&settings, &error))
         return ctx.fail(error);
     const QImage logo = LoadLogoPicture();
-    const QImage* logoRef = logo.isNull() ? nullptr : &logo;
+    // One form on an A4 portrait page, centred both ways, placed by the sheet as a printout is.
+    TPrintingData job;
+    FillSingleJob(job, prescription, settings, logo.isNull() ? nullptr : &logo);
 
     if (suffix == QLatin1String("png")) {
         QImage page(RoundEven(210.0L * dpi / 25.4L), RoundEven(297.0L * dpi / 25.4L), QImage::Format_RGB32);
@@ -122,7 +102,7 @@ int render(CliContext& ctx)
         page.setDotsPerMeterX(dpm);
         page.setDotsPerMeterY(dpm);
         QPainter painter(&page);
-        drawPage(painter, page.width(), page.height(), settings, prescription, logoRef);
+        DrawSingleJobPage(painter, page.size(), dpi, dpi, job);
         painter.end();
         if (!page.save(outPath, "PNG"))
             return ctx.fail(QStringLiteral("nie można zapisać pliku %1").arg(outPath));
@@ -135,7 +115,7 @@ int render(CliContext& ctx)
         QPainter painter;
         if (!painter.begin(&pdf))
             return ctx.fail(QStringLiteral("nie można zapisać pliku %1").arg(outPath));
-        drawPage(painter, pdf.width(), pdf.height(), settings, prescription, logoRef);
+        DrawSingleJobPage(painter, QSize(pdf.width(), pdf.height()), dpi, dpi, job);
         painter.end();
     }
     ctx.pair(QStringLiteral("out"), outPath);

@@ -58,6 +58,10 @@ int layout(CliContext& ctx)
     const auto n = ctx.integer(count, QStringLiteral("liczba formularzy"), 0, kMaxForms, &rc);
     if (!n)
         return rc;
+    // Count 0 is as many as fit: that many must stay within the limit too.
+    const int forms = *n > 0 ? int(*n) : PageCapacity(pw, ph, fw, fh);
+    if (forms > kMaxForms)
+        return ctx.refuse(QStringLiteral("liczba formularzy na stronie przekracza %1").arg(kMaxForms));
     for (const QPoint& p : PageGrid(hAlign, vAlign, pw, ph, fw, fh, int(*n), evenH, evenV))
         ctx.record({QString::number(p.x()), QString::number(p.y())});
     return ExitDone;

@@ -31,7 +31,18 @@ int withSerial(CliContext& ctx)
     if (ctx.args.size() != 2)
         return ctx.usage();
     int rc = ExitDone;
-    const auto serial = ctx.integer(ctx.args.at(1), QStringLiteral("numer seryjny"), 0, kCliMaxSerial, &rc);
+    const QString& templateNumber = ctx.args.at(0);
+    if (!IsWellFormedNumber(templateNumber))
+        return ctx.refuse(QStringLiteral("nieprawidłowy numer recepty: „%1”").arg(templateNumber.left(40)));
+    // The serial fills its field of the template's kind and no more: 7, 8 or 12 digits.
+    qint64 maxSerial = kCliMaxSerial;
+    switch (NumberKindOf(templateNumber)) {
+    case Kind2007:
+    case Kind2007Zero: maxSerial = 9999999; break;
+    case Kind2012: maxSerial = kCliMaxSerial; break;
+    default: maxSerial = 99999999; break;
+    }
+    const auto serial = ctx.integer(ctx.args.at(1), QStringLiteral("numer seryjny"), 0, maxSerial, &rc);
     if (!serial)
         return rc;
     ctx.out << NumberWithSerial(ctx.args.at(0), *serial) << '\n';
@@ -70,6 +81,9 @@ int checkDigit(CliContext& ctx)
     if (ctx.hasUnknownOptions() || ctx.args.size() != 1 || (rule != QLatin1String("2012") && rule != QLatin1String("2007")))
         return ctx.usage();
     const TCheckDigitResult r = CalculateCheckDigit(ctx.args.at(0), rule == QLatin1String("2012"));
+    // Nothing to compute: the calculator's own message ("Wprowadź liczbę", "Liczba jest za dluga").
+    if (!r.computed)
+        return ctx.refuse(r.weights);
     ctx.pair(QStringLiteral("digits"), r.count);
     ctx.pair(QStringLiteral("weights"), r.weights);
     ctx.pair(QStringLiteral("check-digit"), r.checkDigit);

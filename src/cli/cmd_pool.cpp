@@ -37,9 +37,9 @@ std::optional<TPulaData> poolArgument(CliContext& ctx, int* rc)
 }
 
 // Opens the data folder's store, then takes the pool named by the first argument.
-std::optional<TPulaData> openPool(CliContext& ctx, int* rc)
+std::optional<TPulaData> openPool(CliContext& ctx, int* rc, Schema::TStoreUse use = Schema::TStoreUse::Write)
 {
-    if (!OpenCliStore(ctx, rc))
+    if (!OpenCliStore(ctx, rc, use))
         return std::nullopt;
     return poolArgument(ctx, rc);
 }
@@ -156,7 +156,8 @@ int poolNext(CliContext& ctx)
     int rc = ExitDone;
     if (ctx.args.size() != 1)
         return ctx.usage();
-    auto pool = openPool(ctx, &rc);
+    // Only reads: a store the user may not write still answers.
+    auto pool = openPool(ctx, &rc, Schema::TStoreUse::Read);
     if (!pool)
         return rc;
     QString error;

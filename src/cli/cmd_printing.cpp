@@ -1,11 +1,11 @@
 // solvira-cli print-serial and print-single: print jobs to a printer or a PDF file.
 #include "cli/Cli.h"
 #include "cli/CliStore.h"
-#include "document/svLayout.h"
 #include "document/svRecipeJson.h"
 #include "model/svNumbers.h"
 #include "settings/svFormSettingsStore.h"
 #include "printing/svPrintOrder.h"
+#include "printing/svPrescriptionJob.h"
 #include "base/Clock.h"
 #include "base/svGlobals.h"
 #include "store/svDBPula.h"
@@ -204,29 +204,22 @@ int printSingle(CliContext& ctx)
     if (!ctx.args.isEmpty() || !o.alignOk)
         return ctx.usage();
     jsonPath = QFileInfo(jsonPath).absoluteFilePath();
-    TPrescriptionJson prescription;
+    TPrescription prescription;
     QString error;
-    if (!ReadPrescriptionJsonFile(jsonPath, &prescription, &error))
+    if (!ReadPrescriptionJsonFile(jsonPath, &prescription, &error) || !CheckNumberedPrescription(prescription, &error))
         return ctx.refuse(error);
+    // The number comes from the pool only, as in the window.
+    prescription.Number.clear();
     if (!OpenCliStore(ctx, &rc))
         return rc;
     TSingleRequest request;
     request.PoolId = hasPool ? qint32(poolId) : 0;
     TPrintingData& d = request.Job;
-    d.Mode = 2;
     d.Orientation = o.landscape ? 1 : 0;
     d.HAlign = o.hAlign;
     d.VAlign = o.vAlign;
-    d.Settings = FormSettingsFromStore();
-    prescription.Pacjent.Summary(d.PacjentLines, Clock::now());
-    d.Pesel = prescription.Pacjent.pesel;
-    d.Medicines = prescription.Leki;
-    d.Przewlekle = prescription.Przewlekle ? QStringLiteral("1") : QString();
-    d.Uprawnienia = prescription.Uprawnienia;
-    d.DataReal = prescription.DataReal;
-    d.Specjalny = prescription.Specjalny;
     const QImage logo = LoadLogoPicture();
-    d.Logotyp = logo.isNull() ? nullptr : &logo;
+    FillSingleJob(d, prescription, FormSettingsFromStore(), logo.isNull() ? nullptr : &logo);
     Target target = openTarget(ctx, o.pdf, o.printerName, o.paper);
     if (!target.printer)
         return target.rc;

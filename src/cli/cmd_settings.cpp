@@ -9,9 +9,9 @@ namespace
 {
 // Opens the store with its settings row and reads the setting named by the first argument;
 // false with the exit code in rc when any of it fails.
-bool readSetting(CliContext& ctx, QString* value, int* rc)
+bool readSetting(CliContext& ctx, QString* value, int* rc, Schema::TStoreUse use)
 {
-    if (!OpenCliStore(ctx, rc))
+    if (!OpenCliStore(ctx, rc, use))
         return false;
     QString error;
     if (!EnsureSettingsRow(&error)) {
@@ -31,7 +31,8 @@ int settingsGet(CliContext& ctx)
         return ctx.usage();
     int rc = ExitDone;
     QString value;
-    if (!readSetting(ctx, &value, &rc))
+    // Only reads: a store the user may not write still answers.
+    if (!readSetting(ctx, &value, &rc, Schema::TStoreUse::Read))
         return rc;
     ctx.out << value << '\n';
     return ExitDone;
@@ -43,7 +44,7 @@ int settingsSet(CliContext& ctx)
         return ctx.usage();
     int rc = ExitDone;
     QString value, error;
-    if (!readSetting(ctx, &value, &rc))
+    if (!readSetting(ctx, &value, &rc, Schema::TStoreUse::Write))
         return rc;
     // A value its control would not allow is refused before the store is touched.
     if (!CheckSettingText(ctx.args.at(0), ctx.args.at(1), nullptr, &error))

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -24,6 +25,16 @@ void printHelp(QTextStream& s)
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const CliCommand& c : sorted)
         s << "  " << c.usage << "\n      " << c.summary << '\n';
+}
+
+// Qt's own English lines ("QPainter::begin(): Returned false") would come before the one Polish
+// message of the command; only a fatal one is said.
+void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::abort();
+    }
 }
 
 // The longest registered name that the arguments start with ("pool add" before "pool").
@@ -57,6 +68,7 @@ int main(int argc, char** argv)
         QFile::setPermissions(QString::fromUtf8(runtime), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime);
     }
+    qInstallMessageHandler(quietQtMessages);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(kProductWord);
     InstallQtTranslations();
@@ -71,6 +83,11 @@ int main(int argc, char** argv)
     if (args.size() >= 2 && args.first() == QLatin1String("--data")) {
         data = args.at(1);
         args.remove(0, 2);
+        // An empty folder name would silently fall back to the per-user folder.
+        if (TrimBlanks(data).isEmpty()) {
+            err << "folder danych (--data) nie może być pusty\n";
+            return ExitRefused;
+        }
     }
     if (args.isEmpty()) {
         printHelp(err);

@@ -4,15 +4,9 @@
 #include <cfenv>
 #include <cmath>
 
-int FormHeightMM = 210;
-int FormWidthMM = 99;
-long double VerticalScale = 1.0L;
-long double HorizontalScale = 1.0L;
-
-void RecomputeLayoutScale()
+TLayoutScale LayoutScale(const TFormSize& size)
 {
-    VerticalScale = (long double)FormHeightMM / 210.0L;
-    HorizontalScale = (long double)FormWidthMM / 99.0L;
+    return {(long double)size.HeightMM / 210.0L, (long double)size.WidthMM / 99.0L};
 }
 
 int RoundEven(long double x)

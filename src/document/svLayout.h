@@ -2,32 +2,28 @@
 // is a fraction of the form's height in device units, scaled by the form size and rounded once.
 #pragma once
 
-// Form size in mm (process-wide): the settings write it, the sheet sizes forms with it, and
-// every new TRecipe scales its layout constants from it.
-extern int FormHeightMM; // the long side, 210 at start
-extern int FormWidthMM;  // the short side, 99 at start
+// A form's size in mm: the settings give it, the sheet sizes its forms with it, and each form
+// scales its layout constants from it. A value handed to each drawing, never shared state.
+struct TFormSize
+{
+    int WidthMM = 99;   // the short side
+    int HeightMM = 210; // the long side
+};
 
-// FormHeightMM / 210 and FormWidthMM / 99, worked out at each construction of a TRecipe.
-extern long double VerticalScale;
-extern long double HorizontalScale;
-void RecomputeLayoutScale();
+// HeightMM / 210 and WidthMM / 99: what the constants of a form of this size are scaled by.
+struct TLayoutScale
+{
+    long double Vertical = 1.0L;
+    long double Horizontal = 1.0L;
+};
+TLayoutScale LayoutScale(const TFormSize& size);
 
 // Rounds to the nearest integer, ties to the even one.
 int RoundEven(long double x);
 
-// A constant scaled with VerticalScale ("0.22v") or HorizontalScale ("0.326h"). The constant is
-// held as a double; the expressions that use it are evaluated in extended precision.
-inline long double V(double c)
-{
-    return (long double)double(c * VerticalScale);
-}
-inline long double Hz(double c)
-{
-    return (long double)double(c * HorizontalScale);
-}
-
 // low + (high - low - size) div 2, truncating toward zero.
 int CentreIn(int size, int low, int high);
 
-// Millimetres from device pixels (pixels / dpi * 25.4, rounded once, ties to even).
+// Millimetres from device pixels (pixels / dpi * 25.4, rounded once, ties to even); 0 without a
+// resolution. The one conversion the sheet, the print job and the preview use.
 int PixelsToMM(int pixels, int dpi);

@@ -5,19 +5,19 @@
 #include "document/svLayout.h"
 #include "model/svNumbers.h"
 
-#include <QLocale>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
 
-TRecipe::TRecipe()
+TRecipe::TRecipe(TFormSize size)
+    : m_size(size)
+    , m_scale(LayoutScale(size))
 {
-    RecomputeLayoutScale();
     static const int sizes[10] = {25, 12, 14, 14, 18, 20, 20, 20, 20, 20};
     for (int i = 0; i < 10; ++i) {
         Fonts[size_t(i)].Size = sizes[i];
-        Fonts[size_t(i)].HeightFactor = sizes[i] / 1000.0L * VerticalScale;
+        Fonts[size_t(i)].HeightFactor = sizes[i] / 1000.0L * m_scale.Vertical;
     }
 }
 
@@ -120,8 +120,8 @@ void TRecipe::DrawDashedLine(TCanvas& canvas, int x1, int y1, int x2, int y2)
 
 void SizeRecipeForDevice(TRecipe& recipe, const QPaintDevice& device)
 {
-    recipe.SetFormWidth(int((long double)FormWidthMM * device.logicalDpiX() / 25.4L));
-    recipe.SetFormHeight(int((long double)FormHeightMM * device.logicalDpiY() / 25.4L));
+    recipe.SetFormWidth(int((long double)recipe.FormSize().WidthMM * device.logicalDpiX() / 25.4L));
+    recipe.SetFormHeight(int((long double)recipe.FormSize().HeightMM * device.logicalDpiY() / 25.4L));
 }
 
 namespace
@@ -159,9 +159,8 @@ QString RegonBarcodeText(const QString& regon)
 
 QString QuantityText(double quantity)
 {
+    // QString::number never follows the locale; the comma is the form's own.
     QString text = QString::number(quantity, 'g', 15);
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String("."))
-        text.replace(QLatin1Char('.'), point);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text.trimmed();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/svGraphics.h"
+#include "document/svLayout.h"
 #include "model/svMedicine.h"
 
 #include <QImage>
@@ -17,7 +18,7 @@ class QPainter;
 
 
 // A font slot of the form: face, size in thousandths of the form height, height factor
-// (size / 1000 x VerticalScale) and bold.
+// (size / 1000 x the form's vertical scale) and bold.
 struct TFontSlot
 {
     QString Name = QStringLiteral("Liberation Sans");
@@ -29,8 +30,11 @@ struct TFontSlot
 class TRecipe
 {
 public:
-    // Fields at their defaults; recomputes the layout scale from FormHeightMM / FormWidthMM.
-    TRecipe();
+    // Fields at their defaults, the layout scaled for a form of the given size in mm.
+    explicit TRecipe(TFormSize size = TFormSize());
+
+    // The size in mm this form is laid out for.
+    const TFormSize& FormSize() const { return m_size; }
 
     void SetFormWidth(qint32 width) { Width = width; }
     void SetFormHeight(qint32 height) { Height = height; }
@@ -51,8 +55,13 @@ public:
 
     // Font slot 1..10.
     const TFontSlot& Font(int slot) const { return Fonts.at(size_t(slot - 1)); }
-    // Cell height of font slot 1..10 on this form: Round(Height x size / 1000 x VerticalScale).
+    // Cell height of font slot 1..10 on this form: Round(Height x size / 1000 x vertical scale).
     int FontSlotHeight(int slot) const;
+
+    // A layout constant scaled with the form's height ("0.22v") or width ("0.326h"). The constant
+    // is held as a double; the expressions that use it are evaluated in extended precision.
+    long double V(double c) const { return (long double)double(c * m_scale.Vertical); }
+    long double Hz(double c) const { return (long double)double(c * m_scale.Horizontal); }
 
     qint32 Left = 0;
     qint32 Top = 0;
@@ -89,6 +98,9 @@ public:
     std::array<TFontSlot, 10> Fonts;
 
 private:
+    TFormSize m_size;
+    TLayoutScale m_scale;
+
     void drawPattern20111223(TCanvas& canvas);
     void drawData(TCanvas& canvas);
     int drugFontHeight(TCanvas& canvas);
@@ -102,7 +114,7 @@ private:
     TRectL m_peselCodeBox;
 };
 
-// Sizes the form from FormWidthMM x FormHeightMM at the device's resolution (truncated device
+// Sizes the form from its size in mm at the device's resolution (truncated device
 // units, as the sheet sizes its forms). With Left and Top set, Draw then prints it there:
 //     TRecipe form; SizeRecipeForDevice(form, printer); form.Left = x; form.Top = y; form.Draw(painter);
 void SizeRecipeForDevice(TRecipe& recipe, const QPaintDevice& device);
@@ -112,5 +124,6 @@ void SizeRecipeForDevice(TRecipe& recipe, const QPaintDevice& device);
 QString PeselBarcodeText(const QString& pesel);
 QString LicenceBarcodeText(const QString& licence);
 QString RegonBarcodeText(const QString& regon);
-// The quantity as the form prints it: shortest general decimal form, no exponent.
+// The quantity as the form prints it: shortest general decimal form, no exponent, a decimal
+// comma. Whatever the program's locale: the window and the command line print the same.
 QString QuantityText(double quantity);

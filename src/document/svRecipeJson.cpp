@@ -3,6 +3,7 @@
 
 #include "base/Clock.h"
 #include "base/svGlobals.h"
+#include "model/svFieldRules.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -21,6 +23,11 @@ bool allDigits(const QString& t)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+QString tooLargeMessage()
+{
+    return QStringLiteral("recepta: plik jest większy niż %1 KB").arg(kMaxPrescriptionFileBytes / 1024);
 }
 
 class Reader
@@ -36,6 +43,19 @@ public:
         return false;
     }
     bool ok() const { return m_ok; }
+
+    // A misspelt key would silently print a blank field: every key must be a known one.
+    bool knownKeys(const QJsonObject& o, std::initializer_list<const char*> keys, const QString& where)
+    {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool known = false;
+            for (const char* k : keys)
+                known = known || it.key() == QLatin1String(k);
+            if (!known)
+                return fail(QStringLiteral("%1: nieznane pole \"%2\"").arg(where, it.key().left(40)));
+        }
+        return true;
+    }
 
     QString text(const QJsonObject& o, const char* key, const QString& where)
     {
@@ -86,7 +106,7 @@ public:
             return QDate();
         const QDate d = QDate::fromString(t, kDateFormat);
         if (!d.isValid())
-            fail(QStringLiteral("%1: nieprawidłowa data \"%2\" (oczekiwano RRRR-MM-DD)").arg(where, t));
+            fail(QStringLiteral("%1: nieprawidłowa data \"%2\" (oczekiwano RRRR-MM-DD)").arg(where, t.left(40)));
         return d;
     }
 
@@ -99,6 +119,11 @@ void readPatient(Reader& r, const QJsonObject& o, TPacjent& p)
 {
     const QString where = QStringLiteral("pacjent");
     p = TPacjent();
+    if (!r.knownKeys(o, {"idPacjenta", "imie", "nazwisko", "pesel", "miasto", "kodPocztowy", "ulica", "nrDomu", "nrMieszk",
+                         "plec", "telefon", "dataUr", "KCh", "przewlekle", "uprawnienia", "proFamilia", "proAuctore",
+                         "uwagi"},
+                     where))
+        return;
     p.idPacjenta = r.whole(o, "idPacjenta", where, 0);
     p.imie = r.text(o, "imie", where);
     p.nazwisko = r.text(o, "nazwisko", where);
@@ -119,6 +144,22 @@ void readPatient(Reader& r, const QJsonObject& o, TPacjent& p)
     p.proFamilia = r.flag(o, "proFamilia", where);
     p.proAuctore = r.flag(o, "proAuctore", where);
     p.uwagi = r.text(o, "uwagi", where);
+    if (!r.ok())
+        return;
+    // What the patient card asks before a patient can be chosen at all.
+    if (!PeselAcceptable(p.pesel)) {
+        r.fail(kBadPeselText);
+        return;
+    }
+    const QString tooLong = PatientLengthError(p);
+    if (!tooLong.isEmpty()) {
+        r.fail(QStringLiteral("%1: %2").arg(where, tooLong));
+        return;
+    }
+    if (!ShowsSomething(p.imie))
+        r.fail(kMissingFieldText + QStringLiteral("Imię"));
+    else if (!ShowsSomething(p.nazwisko))
+        r.fail(kMissingFieldText + QStringLiteral("Nazwisko"));
 }
 
 // The checks of the issue panel for one drug line.
@@ -126,6 +167,10 @@ void readDrug(Reader& r, const QJsonObject& o, int index, TMedicine& m)
 {
     const QString where = QStringLiteral("lek %1").arg(index + 1);
     m.Clear();
+    if (!r.knownKeys(o, {"IdLeku", "Nazwa", "Postac", "Dawka", "Dawkowanie", "Ilosc", "Jm", "Opakowanie", "Cito",
+                         "NieZamieniac", "Atc", "Receptariusz", "Uwagi", "Odplatnosc"},
+                     where))
+        return;
     m.IdLeku = r.whole(o, "IdLeku", where, 0);
     m.Nazwa = r.text(o, "Nazwa", where);
     m.Postac = r.text(o, "Postac", where);
@@ -142,13 +187,18 @@ void readDrug(Reader& r, const QJsonObject& o, int index, TMedicine& m)
     m.Odplatnosc = r.whole(o, "Odplatnosc", where, 0);
     if (!r.ok())
         return;
-    if (IsBlank(m.Nazwa)) {
-        r.fail(QStringLiteral("%1: nie została wprowadzona nazwa leku").arg(where));
+    const QString tooLong = DrugLengthError(m);
+    if (!tooLong.isEmpty()) {
+        r.fail(QStringLiteral("%1: %2").arg(where, tooLong));
+        return;
+    }
+    if (!ShowsSomething(m.Nazwa)) {
+        r.fail(QStringLiteral("%1: %2").arg(where, kNoDrugNameText));
         return;
     }
     // A whole number of units, at least one: a fraction, 0 or a negative quantity is no prescription.
     if (m.Ilosc < 1 || m.Ilosc != std::floor(m.Ilosc) || m.Ilosc > 1e9) {
-        r.fail(QStringLiteral("%1: nie została wprowadzona poprawnie ilość").arg(where));
+        r.fail(QStringLiteral("%1: %2").arg(where, kBadQuantityText));
         return;
     }
     if (m.Odplatnosc < 0 || m.Odplatnosc >= PaymentLevelList().size())
@@ -159,14 +209,19 @@ void readDrug(Reader& r, const QJsonObject& o, int index, TMedicine& m)
 }
 } // namespace
 
-bool ReadPrescriptionJson(const QByteArray& json, TPrescriptionJson* out, QString* error)
+bool ReadPrescriptionJson(const QByteArray& json, TPrescription* out, QString* error)
 {
     QString message;
     Reader r(&message);
-    TPrescriptionJson result;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+    TPrescription result;
+    QJsonParseError parseError{};
+    QJsonDocument doc;
+    if (json.size() > kMaxPrescriptionFileBytes)
+        r.fail(tooLargeMessage());
+    else
+        doc = QJsonDocument::fromJson(json, &parseError);
+    if (!r.ok()) {
+    } else if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         r.fail(parseError.error != QJsonParseError::NoError
                    ? QStringLiteral("recepta: niepoprawny JSON (%1, znak %2)")
                          .arg(parseError.errorString())
@@ -175,28 +230,35 @@ bool ReadPrescriptionJson(const QByteArray& json, TPrescriptionJson* out, QStrin
     } else {
         const QJsonObject o = doc.object();
         const QString where = QStringLiteral("recepta");
+        r.knownKeys(o, {"patient", "uprawnienia", "przewlekle", "dataReal", "specjalny", "numer", "leki"}, where);
         const QJsonValue patient = o.value(QLatin1String("patient"));
-        if (patient.isObject())
-            readPatient(r, patient.toObject(), result.Pacjent);
-        else if (!patient.isUndefined() && !patient.isNull())
+        if (patient.isObject()) {
+            readPatient(r, patient.toObject(), result.Patient);
+            result.PatientChosen = true;
+        } else if (!patient.isUndefined() && !patient.isNull()) {
             r.fail(QStringLiteral("recepta: pole \"patient\" musi być obiektem"));
-        result.Uprawnienia = r.text(o, "uprawnienia", where);
-        result.Przewlekle = r.flag(o, "przewlekle", where);
+        }
+        result.Entitlement = r.text(o, "uprawnienia", where);
+        if (CharacterCount(result.Entitlement) > 80)
+            r.fail(QStringLiteral("recepta: pole „Uprawnienia” może mieć najwyżej 80 znaków"));
+        result.Chronic = r.flag(o, "przewlekle", where);
         const QDate real = r.date(o, "dataReal", where);
-        result.DataReal = real.isValid() ? real.toString(kDateFormat) : QString();
+        result.RealisationDate = real.isValid() ? real.toString(kDateFormat) : QString();
         const QString special = TrimBlanks(r.text(o, "specjalny", where));
         if (special.isEmpty() || special == QLatin1String("none"))
-            result.Specjalny = rpNone;
+            result.Special = rpNone;
         else if (special == QLatin1String("pro familia"))
-            result.Specjalny = rpProFamilia;
+            result.Special = rpProFamilia;
         else if (special == QLatin1String("pro auctore"))
-            result.Specjalny = rpProAuctore;
+            result.Special = rpProAuctore;
         else
             r.fail(QStringLiteral("recepta: nieznana wartość \"specjalny\": \"%1\" (none, pro familia, pro auctore)")
-                       .arg(special));
-        result.Numer = TrimBlanks(r.text(o, "numer", where));
-        if (!result.Numer.isEmpty() && !allDigits(result.Numer))
+                       .arg(special.left(40)));
+        result.Number = TrimBlanks(r.text(o, "numer", where));
+        if (!result.Number.isEmpty() && !allDigits(result.Number))
             r.fail(QStringLiteral("recepta: numer recepty może zawierać tylko cyfry"));
+        else if (result.Number.size() > 22)
+            r.fail(QStringLiteral("recepta: numer recepty może mieć najwyżej 22 cyfry"));
 
         const QJsonValue leki = o.value(QLatin1String("leki"));
         if (leki.isArray()) {
@@ -210,7 +272,7 @@ bool ReadPrescriptionJson(const QByteArray& json, TPrescriptionJson* out, QStrin
                 }
                 TMedicine m;
                 readDrug(r, list.at(i).toObject(), i, m);
-                result.Leki.push_back(m);
+                result.Medicines.push_back(m);
             }
         } else if (!leki.isUndefined() && !leki.isNull()) {
             r.fail(QStringLiteral("recepta: pole \"leki\" musi być listą"));
@@ -225,7 +287,7 @@ bool ReadPrescriptionJson(const QByteArray& json, TPrescriptionJson* out, QStrin
     return true;
 }
 
-bool ReadPrescriptionJsonFile(const QString& path, TPrescriptionJson* out, QString* error)
+bool ReadPrescriptionJsonFile(const QString& path, TPrescription* out, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -233,19 +295,15 @@ bool ReadPrescriptionJsonFile(const QString& path, TPrescriptionJson* out, QStri
             *error = QStringLiteral("nie można otworzyć pliku %1").arg(path);
         return false;
     }
-    return ReadPrescriptionJson(file.readAll(), out, error);
+    // Read no more than one byte past the limit: a huge file is refused without being loaded.
+    return ReadPrescriptionJson(file.read(kMaxPrescriptionFileBytes + 1), out, error);
 }
 
-void FillRecipe(TRecipe& recipe, const TPrescriptionJson& p)
+bool CheckNumberedPrescription(const TPrescription& prescription, QString* error)
 {
-    recipe.Pacjent.clear();
-    p.Pacjent.Summary(recipe.Pacjent, Clock::now());
-    recipe.Pesel = p.Pacjent.pesel;
-    recipe.Uprawnienia = p.Uprawnienia;
-    recipe.Przewlekle = p.Przewlekle ? QStringLiteral("1") : QString();
-    recipe.Data = Clock::today().toString(kDateFormat);
-    recipe.DataReal = p.DataReal;
-    recipe.Specjalny = p.Specjalny;
-    recipe.Numer = p.Numer;
-    recipe.AssignMedicines(p.Leki);
+    if (prescription.PatientChosen)
+        return true;
+    if (error)
+        *error = kNoPatientText;
+    return false;
 }

@@ -8,35 +8,26 @@
 //            "Jm": "op.", "Cito": true, "NieZamieniac": false, "Odplatnosc": 2}]}
 //
 // Patient keys are the TPacjent field names, drug keys the TMedicine field names; every key is
-// optional. Dates are yyyy-MM-dd.
+// optional, any other key is refused. Dates are yyyy-MM-dd. The file takes the checks of the
+// windows: a given patient is one the patient card would take, texts fit their columns.
 #pragma once
 
-#include "document/svRecipe.h"
-#include "model/svPatient.h"
+#include "document/svPrescription.h"
 
-#include <QDate>
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
-#include <vector>
-
-struct TPrescriptionJson
-{
-    TPacjent Pacjent;
-    QString Uprawnienia;
-    bool Przewlekle = false;
-    QString DataReal; // yyyy-MM-dd or empty
-    TrpSpecialKind Specjalny = rpNone;
-    QString Numer;    // empty: the form carries no number
-    std::vector<TMedicine> Leki;
-};
+// The largest prescription file read: far above any real one, far below what would stall drawing.
+inline constexpr qint64 kMaxPrescriptionFileBytes = 1024 * 1024;
 
 // False with a Polish message in *error when the text is no such prescription: not JSON, a value
 // of the wrong type, an unknown annotation, an invalid date, a payment level outside 0..4, a
-// quantity that is not a positive number, or more than five drugs.
-bool ReadPrescriptionJson(const QByteArray& json, TPrescriptionJson* out, QString* error);
-bool ReadPrescriptionJsonFile(const QString& path, TPrescriptionJson* out, QString* error);
+// quantity that is not a positive number, more than five drugs, an unknown key, a text longer
+// than its column, a PESEL the patient card refuses, a patient without a name, a drug name that
+// shows nothing, or a file over kMaxPrescriptionFileBytes. A given patient counts as chosen.
+bool ReadPrescriptionJson(const QByteArray& json, TPrescription* out, QString* error);
+bool ReadPrescriptionJsonFile(const QString& path, TPrescription* out, QString* error);
 
-// Writes the prescription's data into a form: patient lines (Summary) and PESEL, entitlement,
-// chronic mark, dates (issue date = today), annotation, number and drug lines.
-void FillRecipe(TRecipe& recipe, const TPrescriptionJson& prescription);
+// A numbered prescription needs a chosen patient, as the issue panel's printout does; false with
+// the panel's message.
+bool CheckNumberedPrescription(const TPrescription& prescription, QString* error);

@@ -117,7 +117,7 @@ void TSVDrawSheetGeometry::SetLiczbaRecept(int count)
 
 int TSVDrawSheetGeometry::MaxNum() const
 {
-    const int capacity = PageCapacity(PageWidthMM(), PageHeightMM(), FormWidthMM, FormHeightMM);
+    const int capacity = PageCapacity(PageWidthMM(), PageHeightMM(), FormSize.WidthMM, FormSize.HeightMM);
     return LiczbaRecept < 0 ? capacity : std::min(capacity, LiczbaRecept);
 }
 
@@ -155,6 +155,7 @@ TSVDrawSheet::TSVDrawSheet(QPainter* canvas, int border, std::unique_ptr<TSVNumG
 void TSVDrawSheet::SetSettings(const TFormSettings& settings)
 {
     Settings = settings;
+    FormSize = {settings.formWidthMM, settings.formHeightMM};
     Swiadczeniodawca = settings.providerLines;
     KasaChorych = settings.symbolKCh;
 }
@@ -198,12 +199,10 @@ int TSVDrawSheet::DrawPage()
     const int pageW = PageWidthMM();
     if (pageW <= 0)
         return 0;
-    FormWidthMM = Settings.formWidthMM;
-    FormHeightMM = Settings.formHeightMM;
     const long double k = (long double)widthOf(PageRect) / pageW;
-    TRecipe form;
-    form.SetFormWidth(int(FormWidthMM * k));
-    form.SetFormHeight(int(FormHeightMM * k));
+    TRecipe form(FormSize);
+    form.SetFormWidth(int(FormSize.WidthMM * k));
+    form.SetFormHeight(int(FormSize.HeightMM * k));
     form.FormKind = FormKind;
     form.DrRamki = DrRamki;
     ApplyFormSettings(form, Settings);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/svGraphics.h"
+#include "document/svLayout.h"
 #include "printing/svPageGrid.h"
 
 class TSVDrawSheetGeometry
@@ -30,6 +31,7 @@ public:
     int CanvasHeight = 0;
     int OriginX = 0;
     int OriginY = 0;
+    TFormSize FormSize; // the size of every form on the sheet, mm
 
     void SetPaperRect(const TRectL& mm);
     void SetPrintableRect(const TRectL& mm);
@@ -70,7 +72,7 @@ public:
     bool DrNumer = true;
     bool DrSwiadcz = true;
     bool DrSymbKCh = true;
-    TFormSettings Settings;     // from the settings at creation
+    TFormSettings Settings;     // from the settings at creation; SetSettings also takes the form size
     QStringList Swiadczeniodawca;
     QString KasaChorych;
     std::vector<TMedicine> Medicines;

@@ -1,10 +1,15 @@
 #include "printing/svPageGrid.h"
 
+#include <algorithm>
+#include <limits>
+
 int PageCapacity(int pageWidth, int pageHeight, int formWidth, int formHeight)
 {
     if (formWidth <= 0 || formHeight <= 0 || pageWidth < 0 || pageHeight < 0)
         return 0;
-    return (pageWidth / formWidth) * (pageHeight / formHeight);
+    // A page of a million units holds 10^12 forms of one unit: counted wide, then bounded.
+    const qint64 capacity = qint64(pageWidth / formWidth) * (pageHeight / formHeight);
+    return int(std::min<qint64>(capacity, std::numeric_limits<int>::max()));
 }
 
 QList<QPoint> PageGrid(int hAlign, int vAlign, int pageWidth, int pageHeight, int formWidth, int formHeight,

@@ -1,5 +1,7 @@
 #include "printing/svPrinting.h"
 
+#include "printing/svPrescriptionJob.h"
+
 #include "document/svLayout.h"
 #include "model/svNumbers.h"
 #include "base/Clock.h"
@@ -13,11 +15,6 @@
 
 namespace
 {
-int mmFromPixels(int pixels, int dpi)
-{
-    return dpi > 0 ? RoundEven((long double)pixels / dpi * 25.4L) : 0;
-}
-
 // The window breathes between pages, but takes no input: the pool and the range cannot
 // change under a running job.
 void processEvents()
@@ -42,8 +39,8 @@ std::unique_ptr<TSVNumGen> makeGenerator(const TPrintingData& d)
 TRectL portraitPaper(TSVPrinter& printer)
 {
     const QSize phys = printer.PhysicalSize();
-    const int w = mmFromPixels(phys.width(), printer.DpiX());
-    const int h = mmFromPixels(phys.height(), printer.DpiY());
+    const int w = PixelsToMM(phys.width(), printer.DpiX());
+    const int h = PixelsToMM(phys.height(), printer.DpiY());
     return printer.Orientation() == 1 ? TRectL{0, 0, h, w} : TRectL{0, 0, w, h};
 }
 } // namespace
@@ -51,17 +48,17 @@ TRectL portraitPaper(TSVPrinter& printer)
 TRectL PrinterPaperMM(TSVPrinter& printer)
 {
     const QSize phys = printer.PhysicalSize();
-    return {0, 0, mmFromPixels(phys.width(), printer.DpiX()), mmFromPixels(phys.height(), printer.DpiY())};
+    return {0, 0, PixelsToMM(phys.width(), printer.DpiX()), PixelsToMM(phys.height(), printer.DpiY())};
 }
 
 TRectL PrinterPrintableMM(TSVPrinter& printer)
 {
     const QPoint offset = printer.PhysicalOffset();
     const QSize printable = printer.PrintableSize();
-    const int left = mmFromPixels(offset.x(), printer.DpiX());
-    const int top = mmFromPixels(offset.y(), printer.DpiY());
-    return {left, top, mmFromPixels(printable.width(), printer.DpiX()) + left,
-            mmFromPixels(printable.height(), printer.DpiY()) + top};
+    const int left = PixelsToMM(offset.x(), printer.DpiX());
+    const int top = PixelsToMM(offset.y(), printer.DpiY());
+    return {left, top, PixelsToMM(printable.width(), printer.DpiX()) + left,
+            PixelsToMM(printable.height(), printer.DpiY()) + top};
 }
 
 int JobOrientation(const TPrintingData& d)
@@ -69,6 +66,7 @@ int JobOrientation(const TPrintingData& d)
     if (!d.Printer || d.Mode == 2 || !d.Auto)
         return d.Orientation;
     TSVDrawSheetGeometry sheet;
+    sheet.FormSize = {d.Settings.formWidthMM, d.Settings.formHeightMM};
     sheet.SetPaperRect(portraitPaper(*d.Printer));
     sheet.SetOrientation(0);
     sheet.SetLiczbaRecept(d.PerPage);
@@ -81,6 +79,7 @@ int FormsPerPage(const TPrintingData& d)
     if (!d.Printer || d.Printer->DpiX() <= 0 || d.Printer->DpiY() <= 0)
         return 0;
     TSVDrawSheetGeometry sheet;
+    sheet.FormSize = {d.Settings.formWidthMM, d.Settings.formHeightMM};
     sheet.SetPaperRect(portraitPaper(*d.Printer));
     sheet.SetOrientation(JobOrientation(d));
     sheet.SetLiczbaRecept(d.Mode == 2 ? 1 : d.PerPage);
@@ -94,51 +93,39 @@ TSVPrinting::TSVPrinting(TPrintingData data, Progress progress)
 {
 }
 
-bool TSVPrinting::configureSheet(TSVDrawSheet& sheet)
+bool ConfigureSheet(TSVDrawSheet& sheet, const TPrintingData& d, const QSize& phys, int dpiX, int dpiY)
 {
-    TSVPrinter& printer = *m_data.Printer;
-    const int dpiX = printer.DpiX();
-    const int dpiY = printer.DpiY();
-    const QSize phys = printer.PhysicalSize();
     if (dpiX <= 0 || dpiY <= 0 || phys.isEmpty())
         return false;
-    TRectL paper{0, 0, mmFromPixels(phys.width(), dpiX), mmFromPixels(phys.height(), dpiY)};
-    if (m_data.Orientation == 1) // the printer already prints across the long side
-        paper = {0, 0, mmFromPixels(phys.height(), dpiY), mmFromPixels(phys.width(), dpiX)};
+    TRectL paper{0, 0, PixelsToMM(phys.width(), dpiX), PixelsToMM(phys.height(), dpiY)};
+    if (d.Orientation == 1) // the printer already prints across the long side
+        paper = {0, 0, PixelsToMM(phys.height(), dpiY), PixelsToMM(phys.width(), dpiX)};
     // The canvas's origin is the paper's corner, so paper coordinates need no shift.
     sheet.OriginX = 0;
     sheet.OriginY = 0;
     sheet.CanvasWidth = phys.width();
     sheet.CanvasHeight = phys.height();
+    sheet.SetSettings(d.Settings);
     sheet.SetPaperRect(paper);
-    sheet.SetOrientation(m_data.Orientation);
-    sheet.HAlign = m_data.HAlign;
-    sheet.VAlign = m_data.VAlign;
-    sheet.EqSpaceH = m_data.EqSpaceH;
-    sheet.EqSpaceV = m_data.EqSpaceV;
-    sheet.FormKind = m_data.FormKind;
-    sheet.DrSwiadcz = m_data.DrSwiadcz;
-    sheet.DrRamki = m_data.DrRamki;
-    sheet.DrSymbKCh = m_data.DrSymbKCh;
-    sheet.Logotyp = m_data.Logotyp;
-    sheet.DrNumer = m_data.Mode != 1;
-    sheet.KasaChorych = m_data.DrSymbKCh ? m_data.Settings.symbolKCh : QString();
-    if (m_data.Mode == 2) {
-        sheet.SetLiczbaRecept(1);
-        sheet.SetAuto(false);
-        sheet.DrNumer = !IsBlank(m_data.PoolStart);
-        sheet.Data = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-        sheet.DataReal = m_data.DataReal;
-        sheet.Przewlekle = m_data.Przewlekle;
-        sheet.Uprawnienia = m_data.Uprawnienia;
-        sheet.Specjalny = m_data.Specjalny;
-        sheet.Pacjent = m_data.PacjentLines;
-        sheet.Pesel = m_data.Pesel;
-        sheet.Medicines = m_data.Medicines;
-    } else {
-        sheet.SetLiczbaRecept(m_data.PerPage);
-        sheet.SetAuto(m_data.Auto);
+    sheet.SetOrientation(d.Orientation);
+    sheet.EqSpaceH = d.EqSpaceH;
+    sheet.EqSpaceV = d.EqSpaceV;
+    if (d.Mode == 2) {
+        PutSingleJobOnSheet(sheet, d);
+        sheet.DrNumer = !IsBlank(d.PoolStart);
+        return true;
     }
+    sheet.HAlign = d.HAlign;
+    sheet.VAlign = d.VAlign;
+    sheet.FormKind = d.FormKind;
+    sheet.DrSwiadcz = d.DrSwiadcz;
+    sheet.DrRamki = d.DrRamki;
+    sheet.DrSymbKCh = d.DrSymbKCh;
+    sheet.Logotyp = d.Logotyp;
+    sheet.DrNumer = d.Mode != 1;
+    sheet.KasaChorych = d.DrSymbKCh ? d.Settings.symbolKCh : QString();
+    sheet.SetLiczbaRecept(d.PerPage);
+    sheet.SetAuto(d.Auto);
     return true;
 }
 
@@ -184,8 +171,7 @@ void TSVPrinting::Print()
         return;
     }
     TSVDrawSheet sheet(printer.Canvas(), 0, std::move(generator));
-    sheet.SetSettings(m_data.Settings);
-    bool ok = configureSheet(sheet);
+    bool ok = ConfigureSheet(sheet, m_data, printer.PhysicalSize(), printer.DpiX(), printer.DpiY());
     processEvents();
     if (ok && m_data.Mode == 2) {
         if (m_progress)

@@ -66,7 +66,6 @@ public:
     QStringList Printed() const { return m_printed; }
 
 private:
-    bool configureSheet(TSVDrawSheet& sheet);
     bool drawCounted(TSVDrawSheet& sheet);
 
     TPrintingData m_data;
@@ -74,6 +73,10 @@ private:
     bool m_failed = false;
     QStringList m_printed;
 };
+
+// Sets the sheet up for the job on a page of the given device size and resolution (the canvas's
+// origin at the paper's corner). False when the device gives no size.
+bool ConfigureSheet(TSVDrawSheet& sheet, const TPrintingData& job, const QSize& physical, int dpiX, int dpiY);
 
 // The orientation of a serial job's page: with automatic arrangement the one that holds more
 // forms on the printer's paper (forms stay at their true size), otherwise the job's own.

@@ -228,8 +228,6 @@ bool TUstawienia::Load(const FirstRun& firstRun, QString* error)
     if (IsBlank(swd_fontname))
         SetFirstStartValues();
     visitFields(*this, Clamper{});
-    FormWidthMM = swd_rcwidth;
-    FormHeightMM = swd_rcheight;
     return LoadProvider();
 }
 

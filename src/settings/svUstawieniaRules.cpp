@@ -1,5 +1,6 @@
 #include "settings/svUstawieniaRules.h"
 
+#include "model/svFieldRules.h"
 #include "base/svGlobals.h"
 
 #include <QRegularExpression>
@@ -125,10 +126,11 @@ bool CheckSettingString(const TSettingRule& rule, const QString& value, QString*
         return false;
     }
     default:
-        if (value.size() <= rule.max)
+        // Characters as the user counts them: a letter outside the basic plane is one, not two.
+        if (CharacterCount(value) <= rule.max)
             return true;
         if (error)
-            *error = QStringLiteral("ustawienie %1 mieści najwyżej %2 znaków (podano %3)").arg(rule.column).arg(rule.max).arg(value.size());
+            *error = QStringLiteral("ustawienie %1 mieści najwyżej %2 znaków (podano %3)").arg(rule.column).arg(rule.max).arg(CharacterCount(value));
         return false;
     }
 }

@@ -82,18 +82,9 @@ std::vector<DrawnOp> RecordingCanvas::codes() const
     return out;
 }
 
-void FormTest::TearDown()
-{
-    FormWidthMM = 99;
-    FormHeightMM = 210;
-    RecomputeLayoutScale();
-}
-
 std::unique_ptr<TRecipe> FormTest::makeForm(const FormGeometry& g, int margin)
 {
-    FormWidthMM = g.widthMM;
-    FormHeightMM = g.heightMM;
-    auto r = std::make_unique<TRecipe>();
+    auto r = std::make_unique<TRecipe>(TFormSize{g.widthMM, g.heightMM});
     // The sheet's way: the form size in device units, truncated.
     r->SetFormWidth(int(g.widthMM * g.dpi / 25.4));
     r->SetFormHeight(int(g.heightMM * g.dpi / 25.4));

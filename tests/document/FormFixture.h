@@ -69,7 +69,6 @@ struct FormGeometry
 class FormTest : public ::testing::Test
 {
 protected:
-    void TearDown() override;
 
     // Sets the global form size and makes a form of that size at (margin, margin).
     std::unique_ptr<TRecipe> makeForm(const FormGeometry& g, int margin = 20);

@@ -38,23 +38,19 @@ TEST(Layout, RoundingIsToNearestWithTiesToEven)
 
 TEST(Layout, ScaleFactorsFollowTheFormSize)
 {
-    FormWidthMM = 99;
-    FormHeightMM = 210;
-    RecomputeLayoutScale();
+    const TRecipe standard;
     for (double c : {0.002, 0.008, 0.22, 0.374, 0.91})
-        EXPECT_EQ(V(c), (long double)c);
+        EXPECT_EQ(standard.V(c), (long double)c);
     for (double c : {0.01, 0.06, 0.326, 0.469})
-        EXPECT_EQ(Hz(c), (long double)c);
+        EXPECT_EQ(standard.Hz(c), (long double)c);
 
-    FormHeightMM = 204;
-    FormWidthMM = 103;
-    TRecipe r; // each construction recomputes the scale
-    EXPECT_DOUBLE_EQ(double(V(0.22)), 0.22 * 204 / 210);
-    EXPECT_DOUBLE_EQ(double(Hz(0.326)), 0.326 * 103 / 99);
+    // Each form carries its own scale: another size made later changes nothing of the first.
+    const TRecipe r(TFormSize{103, 204});
+    EXPECT_DOUBLE_EQ(double(r.V(0.22)), 0.22 * 204 / 210);
+    EXPECT_DOUBLE_EQ(double(r.Hz(0.326)), 0.326 * 103 / 99);
     EXPECT_DOUBLE_EQ(double(r.Font(1).HeightFactor), 0.025 * 204 / 210);
-    FormWidthMM = 99;
-    FormHeightMM = 210;
-    RecomputeLayoutScale();
+    EXPECT_EQ(standard.V(0.22), (long double)0.22);
+    EXPECT_DOUBLE_EQ(double(standard.Font(1).HeightFactor), 0.025);
 }
 
 class Primitives : public ::testing::Test

@@ -2,6 +2,8 @@
 // the identifier barcodes.
 #include "FormFixture.h"
 
+#include <QLocale>
+
 namespace
 {
 TMedicine sampleDrug(const QString& name)
@@ -143,12 +145,18 @@ TEST(Recipe, IdentifierCodeTexts)
         EXPECT_EQ(c.make(QString::fromLatin1(c.input)), QString::fromLatin1(c.code)) << c.what;
 }
 
-TEST(Recipe, QuantityInShortestForm)
+TEST(Recipe, QuantityInShortestFormWithADecimalCommaWhateverTheLocale)
 {
-    const DefaultLocale c(QLocale::c());
-    EXPECT_EQ(QuantityText(2), QStringLiteral("2"));
-    EXPECT_EQ(QuantityText(2.5), QStringLiteral("2.5"));
-    EXPECT_EQ(QuantityText(0.1 + 0.2), QStringLiteral("0.3"));
-    EXPECT_EQ(QuantityText(120), QStringLiteral("120"));
+    // The window sets a Polish default locale, the command line none: both print the same.
+    const QLocale kept;
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Polish, QLocale::Poland)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(QuantityText(2), QStringLiteral("2"));
+        EXPECT_EQ(QuantityText(2.5), QStringLiteral("2,5"));
+        EXPECT_EQ(QuantityText(0.1 + 0.2), QStringLiteral("0,3"));
+        EXPECT_EQ(QuantityText(1234567), QStringLiteral("1234567"));
+    }
+    QLocale::setDefault(kept);
 }
 } // namespace

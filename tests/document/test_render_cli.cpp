@@ -1,4 +1,5 @@
 // solvira-cli render: one complete form from a JSON prescription, as PNG and as PDF.
+#include "document/svRecipe.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -8,7 +9,7 @@
 namespace
 {
 const char* kPrescription = R"({
-  "patient": {"imie": "Jan", "nazwisko": "Nowak", "pesel": "56021512345", "ulica": "Polna", "nrDomu": "1",
+  "patient": {"imie": "Jan", "nazwisko": "Nowak", "pesel": "44051401359", "ulica": "Polna", "nrDomu": "1",
               "kodPocztowy": "00-001", "miasto": "Warszawa", "dataUr": "1956-02-15"},
   "uprawnienia": "IB", "przewlekle": true, "dataReal": "2026-12-20", "specjalny": "pro familia",
   "numer": "0112345678901234567890",
@@ -49,7 +50,7 @@ TEST(RenderCli, PngIsAnA4PageWithTheFormCentred)
     EXPECT_EQ(darkLeft, 0);
     const QStringList read = zbarRead(img);
     EXPECT_TRUE(read.contains(QStringLiteral("CODE-128:0112345678901234567890"))) << read.join(' ').toStdString();
-    EXPECT_TRUE(read.contains(QStringLiteral("CODE-128:560215123456")));
+    EXPECT_TRUE(read.contains(QStringLiteral("CODE-128:") + PeselBarcodeText(QStringLiteral("44051401359"))));
 }
 
 TEST(RenderCli, PdfCarriesTheTexts)

@@ -35,6 +35,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -613,3 +616,116 @@ TEST_F(IssuePanelTest, CommandLineFillsTheFieldsButChoosesNoPatient)
     EXPECT_TRUE(m_window->IssuePreview()->Sheet().Pacjent.isEmpty());
 }
 } // namespace
+
+namespace
+{
+// How many pixels of the picture are the logo's pure red.
+int redPixels(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            n += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+    return n;
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The PDF's first page in colour at 50 dpi.
+QImage colourPage(const QString& pdf)
+{
+    const QString stem = pdf + QStringLiteral(".colour");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), pdf, stem});
+    p.waitForFinished(60000);
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+QJsonObject drugJson(const TMedicine& m)
+{
+    return {{"Nazwa", m.Nazwa},   {"Postac", m.Postac}, {"Dawka", m.Dawka},       {"Dawkowanie", m.Dawkowanie},
+            {"Ilosc", m.Ilosc},   {"Jm", m.Jm},         {"Cito", m.Cito},         {"NieZamieniac", m.NieZamieniac},
+            {"Odplatnosc", m.Odplatnosc}};
+}
+} // namespace
+
+TEST_F(IssuePanelTest, PanelAndCommandLinePrintTheSamePageAndThePreviewDrawsIt)
+{
+    // The provider's logo, pure red, in the data folder both programs read.
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder.file(QStringLiteral("logopict.png"))));
+    OpenWindow();
+    ASSERT_TRUE(AddPool(num(1), num(3)));
+    m_window->ShowIssuePanel();
+    takePatient();
+    addDrug(QStringLiteral("Apap"), QStringLiteral("2"));
+    addDrug(QStringLiteral("Metformax"), QStringLiteral("1"));
+    Click(m_window.get(), "BLekiDalej");
+
+    // The preview carries the logo the printout carries.
+    TSVPreview* preview = m_window->IssuePreview();
+    EXPECT_NE(preview->Sheet().Logotyp, nullptr);
+    EXPECT_GT(redPixels(preview->grab().toImage()), 0);
+
+    QTemporaryDir out;
+    const QString panelPdf = out.filePath(QStringLiteral("panel.pdf"));
+    printToPdf(panelPdf);
+    Ask::queueAnswer(AskAnswer::Yes); // the printout is correct
+    Ask::queueAnswer(AskAnswer::Yes); // the same patient
+    const TPacjent patient = m_window->CurrentPatient();
+    QJsonArray drugs;
+    for (const TMedicine& m : panel->DrugLines())
+        drugs.append(drugJson(m));
+    Click(m_window.get(), "BLekiDrukuj");
+    ASSERT_EQ(FindPoolById(1)->LastPrinted, num(1));
+
+    // The same prescription as a file: the patient chosen, the panel's entitlement and chronic mark.
+    const QJsonObject prescription{
+        {"patient", QJsonObject{{"imie", patient.imie}, {"nazwisko", patient.nazwisko}, {"pesel", patient.pesel},
+                                {"miasto", patient.miasto}, {"ulica", patient.ulica}, {"nrDomu", patient.nrDomu},
+                                {"kodPocztowy", patient.kodPocztowy}, {"KCh", patient.KCh}}},
+        {"uprawnienia", patient.uprawnienia},
+        {"przewlekle", patient.przewlekle},
+        {"leki", drugs}};
+    QFile json(out.filePath(QStringLiteral("r.json")));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument(prescription).toJson());
+    json.close();
+    const QString cliPdf = out.filePath(QStringLiteral("cli.pdf"));
+    const CliRun cli = runCli({"print-single", "--pool", "1", "--prescription", json.fileName(), "--pdf", cliPdf, "--confirm"},
+                              folder.path());
+    ASSERT_EQ(cli.exitCode, 0) << qPrintable(cli.err);
+    ASSERT_EQ(cli.out, num(2) + QLatin1Char('\n'));
+
+    // Texts and barcodes read back alike, but for the number each took.
+    QString panelText = pdfText(panelPdf);
+    QString cliText = pdfText(cliPdf);
+    panelText.replace(num(1), QStringLiteral("<numer>"));
+    cliText.replace(num(2), QStringLiteral("<numer>"));
+    EXPECT_FALSE(panelText.trimmed().isEmpty());
+    EXPECT_EQ(panelText, cliText);
+    for (const char* expected : {"07", "Jan Kowalski", "Apap", "Metformax"})
+        EXPECT_TRUE(cliText.contains(QString::fromUtf8(expected))) << expected;
+    QStringList panelCodes = barcodesOf(panelPdf);
+    QStringList cliCodes = barcodesOf(cliPdf);
+    panelCodes.replaceInStrings(num(1), QStringLiteral("<numer>"));
+    cliCodes.replaceInStrings(num(2), QStringLiteral("<numer>"));
+    panelCodes.sort();
+    cliCodes.sort();
+    EXPECT_EQ(panelCodes, cliCodes);
+    EXPECT_TRUE(cliCodes.contains(QStringLiteral("CODE-128:<numer>")));
+    // The logo on both pages, as in the preview.
+    EXPECT_GT(redPixels(colourPage(panelPdf)), 0);
+    EXPECT_GT(redPixels(colourPage(cliPdf)), 0);
+}

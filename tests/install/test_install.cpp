@@ -208,7 +208,7 @@ TEST_F(InstallTest, InstalledCliTakesTheShippedDrugBaseAndDrawsAForm)
 
     QFile json(data.file(QStringLiteral("r.json")));
     ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(R"({"patient": {"imie": "Zofia", "nazwisko": "Łęcka", "pesel": "56021512345"},
+    json.write(R"({"patient": {"imie": "Zofia", "nazwisko": "Łęcka", "pesel": "44051401359"},
                    "numer": "0112345678901234567890",
                    "leki": [{"Nazwa": "Amoxicillinum", "Dawka": "500 mg", "Ilosc": 1, "Jm": "op."}]})");
     json.close();

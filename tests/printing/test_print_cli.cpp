@@ -70,7 +70,7 @@ TEST(PrintCli, SerialAndSingleToPdfWithConfirmation)
     const QString json = dir.file(QStringLiteral("recepta.json"));
     QFile f(json);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"({"patient": {"imie": "Anna", "nazwisko": "Żak", "pesel": "56021512345"},
+    f.write(R"({"patient": {"imie": "Anna", "nazwisko": "Żak", "pesel": "44051401359"},
                "leki": [{"Nazwa": "Bisocard", "Dawka": "5 mg", "Ilosc": 1}]})");
     f.close();
     // Every number of pool 1 is on paper: no single prescription may carry one again.

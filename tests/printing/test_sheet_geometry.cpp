@@ -3,6 +3,9 @@
 #include "printing/svDrawSheet.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
+#include <QPainter>
+
 namespace
 {
 struct GridCase
@@ -55,9 +58,7 @@ TEST(SheetGeometry, PreviewPageIsFittedAndCentred)
 
 TEST(SheetGeometry, CapacityAndAutomaticArrangement)
 {
-    FormWidthMM = 99;
-    FormHeightMM = 210;
-    TSVDrawSheetGeometry sheet;
+    TSVDrawSheetGeometry sheet; // forms of 99 x 210 mm
     sheet.CanvasWidth = 2480;
     sheet.CanvasHeight = 3508;
     sheet.SetPaperRect({0, 0, 210, 297});
@@ -92,3 +93,45 @@ TEST(SheetGeometry, LayoutCommand)
     EXPECT_EQ(runCli({"layout", "--page", "210", "--form", "99x210", "--count", "3"}).exitCode, 2);
 }
 } // namespace
+
+namespace
+{
+// One form drawn by a sheet on an A4 page at 100 dpi, with the form size the settings give.
+QImage drawnPage(int widthMM, int heightMM)
+{
+    constexpr int dpi = 100;
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    page.setDotsPerMeterX(3937);
+    page.setDotsPerMeterY(3937);
+    QPainter painter(&page);
+    TSVDrawSheet sheet(&painter, 0, nullptr);
+    TFormSettings settings;
+    settings.formWidthMM = widthMM;
+    settings.formHeightMM = heightMM;
+    sheet.SetSettings(settings);
+    sheet.CanvasWidth = page.width();
+    sheet.CanvasHeight = page.height();
+    sheet.SetPaperRect({0, 0, PixelsToMM(page.width(), dpi), PixelsToMM(page.height(), dpi)});
+    sheet.SetLiczbaRecept(1);
+    sheet.DrNumer = false;
+    EXPECT_EQ(sheet.DrawPage(), 1);
+    return page;
+}
+} // namespace
+
+TEST(SheetGeometry, FormsOfDifferentSizesOneAfterTheOtherNeedNoReset)
+{
+    // The size is the sheet's own value: a larger form drawn first leaves nothing behind.
+    const struct
+    {
+        int widthMM, heightMM;
+    } sizes[] = {{120, 250}, {99, 210}, {80, 160}, {99, 210}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.widthMM << "x" << s.heightMM);
+        const QSizeF ink = inkExtentMM(drawnPage(s.widthMM, s.heightMM), 100);
+        // The frame is the outermost ink: the form's size within a device unit or two.
+        EXPECT_NEAR(ink.width(), s.widthMM, 1.0);
+        EXPECT_NEAR(ink.height(), s.heightMM, 1.0);
+    }
+}

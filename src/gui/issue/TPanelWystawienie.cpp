@@ -1,5 +1,7 @@
 #include "gui/issue/TPanelWystawienie.h"
 
+#include "model/svFieldRules.h"
+
 #include "gui/widgets/TSVPreview.h"
 #include "settings/svUstawienia.h"
 #include "base/Ask.h"
@@ -25,7 +27,7 @@
 
 namespace
 {
-const QString kNoPatient = QStringLiteral("nie został wybrany pacjent; wybierz pacjenta z listy");
+const QString& kNoPatient = kNoPatientText;
 constexpr int kMaxDrugLines = 5;
 } // namespace
 
@@ -277,13 +279,12 @@ void TPanelWystawienie::GoToPrintTab()
 
 QString TPanelWystawienie::EntitlementCode() const
 {
-    const QString code = ui->CBLekiUprawnienia->currentText().left(2);
-    return IsBlank(code) ? QStringLiteral("X") : code;
+    return PrintedEntitlement(ui->CBLekiUprawnienia->currentText());
 }
 
 QString TPanelWystawienie::ChronicMark() const
 {
-    return ui->CBLekiPrzewlekle->isChecked() ? QStringLiteral("P") : QStringLiteral("X");
+    return PrintedChronicMark(ui->CBLekiPrzewlekle->isChecked());
 }
 
 QString TPanelWystawienie::RealisationDate() const
@@ -301,9 +302,21 @@ TrpSpecialKind TPanelWystawienie::SpecialKind() const
 
 QString TPanelWystawienie::BranchCode() const
 {
-    // The patient's whole list entry is stored ("12 Śląski ..."); its first two characters are the code.
-    const QString own = m_patient.idPacjenta != 0 ? TrimBlanks(m_patient.KCh.left(2)) : QString();
-    return own.isEmpty() ? TrimRightBlanks(m_settings.provider.swd_symbolkch) : own;
+    return PrintedBranch(CurrentPrescription(), m_settings.provider.swd_symbolkch);
+}
+
+TPrescription TPanelWystawienie::CurrentPrescription() const
+{
+    TPrescription p;
+    p.Patient = m_patient;
+    p.PatientChosen = m_patient.idPacjenta != 0;
+    for (const TMedicine& drug : DrugLines())
+        p.Medicines.push_back(drug);
+    p.Entitlement = ui->CBLekiUprawnienia->currentText();
+    p.Chronic = ui->CBLekiPrzewlekle->isChecked();
+    p.RealisationDate = RealisationDate();
+    p.Special = SpecialKind();
+    return p;
 }
 
 // ---------------------------------------------------------------- drug lines
@@ -354,13 +367,14 @@ bool TPanelWystawienie::AddDrugLine()
         Ask::error(QStringLiteral("przekroczono maksymalną liczbę leków na recepcie"));
         return false;
     }
-    if (IsBlank(ui->EdLekiNazwa->text())) {
-        Ask::error(QStringLiteral("nie została wprowadzona nazwa leku"));
+    // Tabs, no-break or zero-width spaces alone print nothing: no name.
+    if (!ShowsSomething(ui->EdLekiNazwa->text())) {
+        Ask::error(kNoDrugNameText);
         ui->EdLekiNazwa->setFocus();
         return false;
     }
     if (TextToInt64(ui->EdLekiIlosc->text()) == 0) {
-        Ask::error(QStringLiteral("nie została wprowadzona poprawnie ilość"));
+        Ask::error(kBadQuantityText);
         ui->EdLekiIlosc->setFocus();
         return false;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "document/svRecipe.h"
+#include "printing/svPrescriptionJob.h"
 #include "store/svDBPacjent.h"
 
 #include <QMetaType>
@@ -98,6 +99,8 @@ public:
     QString ChronicMark() const;
     QString RealisationDate() const;
     TrpSpecialKind SpecialKind() const;
+    // The prescription as the panel holds it now: what the preview shows and the printout carries.
+    TPrescription CurrentPrescription() const;
     TPrinterChoice* PrinterChoice() const { return m_printers; }
 
 protected:
@@ -118,6 +121,7 @@ private:
     TUstawienia& m_settings;
     TPacjent& m_patient;
     TSVPreview* m_preview = nullptr;
+    QImage m_logo; // the provider's logo, drawn by the preview as by the printout
     TPrinterChoice* m_printers = nullptr;
     QButtonGroup* m_positions = nullptr;
     // Set while the panel writes into its own controls, so their change signals do nothing.

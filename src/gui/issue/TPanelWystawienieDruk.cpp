@@ -2,7 +2,11 @@
 // next number, the preview, and the printout through the core's single print order.
 #include "gui/issue/TPanelWystawienie.h"
 
+#include "model/svFieldRules.h"
+
 #include "document/svFormSettings.h"
+#include "document/svLayout.h"
+#include "printing/svPrescriptionJob.h"
 #include "printing/svPrintOrder.h"
 #include "gui/widgets/TSVPreview.h"
 #include "settings/svUstawienia.h"
@@ -25,15 +29,10 @@
 
 namespace
 {
-const QString kNoPatient = QStringLiteral("nie został wybrany pacjent; wybierz pacjenta z listy");
+const QString& kNoPatient = kNoPatientText;
 const QString kNoPoolQuestion = QStringLiteral("Brak puli numerów do wydruku recepty. Wydrukować receptę bez numeru?");
 const QString kPrintFailed = QStringLiteral("Drukowanie nie powiodło się.");
 const QString kConfirm = QStringLiteral("Zaczekaj, aż recepta zostanie wydrukowana i odpowiedz na pytanie\rczy wydruk jest poprawny ?");
-
-int toMm(int pixels, int dpi)
-{
-    return dpi > 0 ? int(std::nearbyint(double(pixels) / dpi * 25.4)) : 0;
-}
 } // namespace
 
 void TPanelWystawienie::ShowPanel()
@@ -186,20 +185,12 @@ void TPanelWystawienie::SetupIssuePreview()
         const QSize physical = printer->PhysicalSize();
         const QPoint offset = printer->PhysicalOffset();
         const QSize printable = printer->PrintableSize();
-        m_preview->SetPaperRect({0, 0, toMm(physical.width(), dx), toMm(physical.height(), dy)});
-        m_preview->SetPrintableRect({toMm(offset.x(), dx), toMm(offset.y(), dy), toMm(offset.x() + printable.width(), dx),
-                                     toMm(offset.y() + printable.height(), dy)});
+        m_preview->SetPaperRect({0, 0, PixelsToMM(physical.width(), dx), PixelsToMM(physical.height(), dy)});
+        m_preview->SetPrintableRect({PixelsToMM(offset.x(), dx), PixelsToMM(offset.y(), dy), PixelsToMM(offset.x() + printable.width(), dx),
+                                     PixelsToMM(offset.y() + printable.height(), dy)});
     }
-    TSVDrawSheet& sheet = m_preview->Sheet();
-    sheet.SetAuto(false);
-    sheet.SetLiczbaRecept(1);
-    sheet.DrSwiadcz = true;
-    sheet.DrRamki = true;
-    sheet.DrSymbKCh = true;
-    QStringList lines;
-    m_settings.ProviderLines(lines);
-    sheet.Swiadczeniodawca = lines;
-    sheet.Data = Clock::now().date().toString(QStringLiteral("yyyy-MM-dd"));
+    // The preview draws the logo the printout carries.
+    m_logo = LoadLogoPicture();
     PatientToPreview();
     if (painting)
         m_preview->EndUpdate();
@@ -215,23 +206,12 @@ void TPanelWystawienie::PatientToPreview()
 {
     if (!m_preview)
         return;
+    TPrintingData job;
+    job.HAlign = (Alignment() - 1) % 3;
+    job.VAlign = (Alignment() - 1) / 3;
+    FillSingleJob(job, CurrentPrescription(), m_settings.FormSettings(), m_logo.isNull() ? nullptr : &m_logo);
     TSVDrawSheet& sheet = m_preview->Sheet();
-    sheet.ClearMedicines();
-    for (const TMedicine& drug : DrugLines())
-        sheet.Medicines.push_back(drug);
-    // Only a chosen patient is printed; typed search texts never are.
-    QStringList lines;
-    if (m_patient.idPacjenta != 0)
-        m_patient.Summary(lines, Clock::now());
-    sheet.Pacjent = lines;
-    sheet.Pesel = m_patient.idPacjenta != 0 ? m_patient.pesel : QString();
-    sheet.Uprawnienia = EntitlementCode();
-    sheet.Przewlekle = ChronicMark();
-    sheet.DataReal = RealisationDate();
-    sheet.KasaChorych = BranchCode();
-    sheet.Specjalny = SpecialKind();
-    sheet.HAlign = (Alignment() - 1) % 3;
-    sheet.VAlign = (Alignment() - 1) / 3;
+    PutSingleJobOnSheet(sheet, job);
     sheet.SetOrientation(ui->RBLekiPoziom->isChecked() ? 1 : 0);
     // The number is printed when numbering is on and a pool gives one, as the job will do.
     sheet.DrNumer = Numbering() && ui->CBLekiPula->count() > 0;
@@ -266,27 +246,11 @@ bool TPanelWystawienie::PrintPrescription()
     request.PoolId = numbering && hasPool ? ui->CBLekiPula->currentData().toInt() : 0;
     TPrintingData& d = request.Job;
     d.Printer = printer;
-    d.Mode = 2;
     d.Orientation = ui->RBLekiPoziom->isChecked() ? 1 : 0;
     d.HAlign = (Alignment() - 1) % 3;
     d.VAlign = (Alignment() - 1) / 3;
-    d.FormKind = 0;
-    d.DrSwiadcz = true;
-    d.DrRamki = true;
-    d.DrSymbKCh = true;
-    d.Settings = m_settings.FormSettings();
-    // The same branch as the preview: the patient's own when given.
-    d.Settings.symbolKCh = BranchCode();
-    m_patient.Summary(d.PacjentLines, Clock::now());
-    d.Pesel = m_patient.pesel;
-    for (const TMedicine& drug : DrugLines())
-        d.Medicines.push_back(drug);
-    d.Przewlekle = ChronicMark();
-    d.Uprawnienia = EntitlementCode();
-    d.DataReal = RealisationDate();
-    d.Specjalny = SpecialKind();
-    const QImage logo = LoadLogoPicture();
-    d.Logotyp = logo.isNull() ? nullptr : &logo;
+    m_logo = LoadLogoPicture();
+    FillSingleJob(d, CurrentPrescription(), m_settings.FormSettings(), m_logo.isNull() ? nullptr : &m_logo);
 
     bool done = false;
     TSinglePrintOrder order;

@@ -1,5 +1,6 @@
 #include "gui/registers/TFormKartaPacj.h"
 
+#include "model/svFieldRules.h"
 #include "base/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/svRegisterList.h"
@@ -28,7 +29,7 @@ QStringList sortedWithEmpty(QStringList entries)
 
 void warnPesel()
 {
-    Ask::show({Ask::kTitleRefused, AskIcon::Warning, QStringLiteral("wprowadzony PESEL jest niepoprawny!"), AskButtons::Ok});
+    Ask::show({Ask::kTitleRefused, AskIcon::Warning, kBadPeselText, AskButtons::Ok});
 }
 } // namespace
 
@@ -139,7 +140,7 @@ bool TFormKartaPacj::PeselLeft()
     m_peselLeft = pesel;
     if (IsBlank(pesel))
         return true;
-    if (!PeselValid(pesel)) {
+    if (!PeselAcceptable(pesel)) {
         warnPesel();
         return false;
     }
@@ -209,7 +210,7 @@ bool TFormKartaPacj::requiredFieldsPresent()
     };
     for (const TRequired& f : fields) {
         if (f.missing) {
-            Ask::error(QStringLiteral("nie zostało wprowadzone wymagane pole: ") + QString::fromUtf8(f.name));
+            Ask::error(kMissingFieldText + QString::fromUtf8(f.name));
             f.control->setFocus();
             return false;
         }
@@ -226,7 +227,7 @@ void TFormKartaPacj::okClicked()
             ui->EdPesel->setFocus();
             return;
         }
-    } else if (!IsBlank(ui->EdPesel->text()) && !PeselValid(ui->EdPesel->text())) {
+    } else if (!PeselAcceptable(ui->EdPesel->text())) {
         // It would be printed as the patient's barcode.
         warnPesel();
         ui->EdPesel->setFocus();

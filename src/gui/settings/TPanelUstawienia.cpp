@@ -171,8 +171,6 @@ void TPanelUstawienia::ToControls()
         s.swd_rcheight = 210;
     ui->EdRcWidth->setValue(s.swd_rcwidth);
     ui->EdRcHeight->setValue(s.swd_rcheight);
-    FormWidthMM = s.swd_rcwidth;
-    FormHeightMM = s.swd_rcheight;
     showPicture(QStringLiteral("drukpict"));
     showPicture(QStringLiteral("logopict"));
     int found = -1;
@@ -220,8 +218,6 @@ void TPanelUstawienia::FromControls()
     const QString font = ui->CBUstawFont->currentText();
     if (!font.trimmed().isEmpty())
         s.swd_fontname = font;
-    FormWidthMM = s.swd_rcwidth;
-    FormHeightMM = s.swd_rcheight;
 }
 
 void TPanelUstawienia::RestoreDefaults()

@@ -1,0 +1,68 @@
+// The single prescription's way from the chosen values to the sheet.
+#include "printing/svPrescriptionJob.h"
+
+#include "base/Clock.h"
+#include "base/svGlobals.h"
+#include "document/svLayout.h"
+
+#include <QPainter>
+
+void FillSingleJob(TPrintingData& d, const TPrescription& p, const TFormSettings& settings, const QImage* logo)
+{
+    d.Mode = 2;
+    d.FormKind = 0;
+    d.DrSwiadcz = true;
+    d.DrRamki = true;
+    d.DrSymbKCh = true;
+    d.Settings = settings;
+    d.Settings.symbolKCh = PrintedBranch(p, settings.symbolKCh);
+    d.PacjentLines.clear();
+    d.Pesel.clear();
+    if (p.PatientChosen) {
+        p.Patient.Summary(d.PacjentLines, Clock::now());
+        d.Pesel = p.Patient.pesel;
+    }
+    d.Medicines = p.Medicines;
+    d.Przewlekle = PrintedChronicMark(p.Chronic);
+    d.Uprawnienia = PrintedEntitlement(p.Entitlement);
+    d.DataReal = p.RealisationDate;
+    d.Specjalny = p.Special;
+    d.Number = p.Number;
+    d.Logotyp = logo;
+}
+
+void PutSingleJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& d)
+{
+    sheet.SetSettings(d.Settings);
+    sheet.FormKind = d.FormKind;
+    sheet.DrSwiadcz = d.DrSwiadcz;
+    sheet.DrRamki = d.DrRamki;
+    sheet.DrSymbKCh = d.DrSymbKCh;
+    sheet.KasaChorych = d.DrSymbKCh ? d.Settings.symbolKCh : QString();
+    sheet.Logotyp = d.Logotyp;
+    sheet.HAlign = d.HAlign;
+    sheet.VAlign = d.VAlign;
+    sheet.SetLiczbaRecept(1);
+    sheet.SetAuto(false);
+    sheet.Data = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    sheet.DataReal = d.DataReal;
+    sheet.Przewlekle = d.Przewlekle;
+    sheet.Uprawnienia = d.Uprawnienia;
+    sheet.Specjalny = d.Specjalny;
+    sheet.Pacjent = d.PacjentLines;
+    sheet.Pesel = d.Pesel;
+    sheet.Medicines = d.Medicines;
+}
+
+bool DrawSingleJobPage(QPainter& painter, const QSize& pageSize, int dpiX, int dpiY, const TPrintingData& job)
+{
+    std::unique_ptr<TSVNumGen> generator;
+    if (!job.Number.isEmpty())
+        generator = std::make_unique<TSVNumGenFixed>(QStringList{job.Number});
+    TSVDrawSheet sheet(&painter, 0, std::move(generator));
+    if (!ConfigureSheet(sheet, job, pageSize, dpiX, dpiY))
+        return false;
+    sheet.DrNumer = !job.Number.isEmpty();
+    sheet.Draw();
+    return true;
+}
