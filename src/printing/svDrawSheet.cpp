@@ -1,14 +1,12 @@
 #include "printing/svDrawSheet.h"
 
 #include "document/svLayout.h"
-#include "base/Ask.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
-const QString kBadPage = QStringLiteral("nieprawidłowy rozmiar strony");
-
 int widthOf(const TRectL& r)
 {
     return r.Right - r.Left;
@@ -73,20 +71,25 @@ void TSVDrawSheetGeometry::recomputePageRect()
     recomputePrintableRect();
 }
 
-void TSVDrawSheetGeometry::SetPrintableRect(const TRectL& mm)
+bool TSVDrawSheetGeometry::SetPrintableRect(const TRectL& mm)
 {
     PrintableMM = mm;
-    recomputePrintableRect();
+    return recomputePrintableRect();
 }
 
-void TSVDrawSheetGeometry::recomputePrintableRect()
+QString TSVDrawSheetGeometry::TakePageProblem()
+{
+    return std::exchange(m_pageProblem, QString());
+}
+
+bool TSVDrawSheetGeometry::recomputePrintableRect()
 {
     if (IsEmptyRect(PrintableMM))
-        return;
+        return true;
     const int pageW = PageWidthMM();
     if (pageW <= 0) {
-        Ask::warning(kBadPage);
-        return;
+        m_pageProblem = kBadPageText;
+        return false;
     }
     const long double k = (long double)widthOf(PageRect) / pageW;
     int left = PageRect.Left + RoundEven(PrintableMM.Left * k);
@@ -101,6 +104,7 @@ void TSVDrawSheetGeometry::recomputePrintableRect()
     right = std::min(right, PageRect.Right - 1);
     bottom = std::min(bottom, PageRect.Bottom - 1);
     PrintableRect = {left, top, right, bottom};
+    return true;
 }
 
 void TSVDrawSheetGeometry::SetOrientation(int orientation)

@@ -7,6 +7,11 @@
 #include "document/svLayout.h"
 #include "printing/svPageGrid.h"
 
+#include <QString>
+
+// Said when a printable area is set on a page of no width: the core does not show it, the window does.
+inline const QString kBadPageText = QStringLiteral("nieprawidłowy rozmiar strony");
+
 class TSVDrawSheetGeometry
 {
 public:
@@ -34,7 +39,10 @@ public:
     TFormSize FormSize; // the size of every form on the sheet, mm
 
     void SetPaperRect(const TRectL& mm);
-    void SetPrintableRect(const TRectL& mm);
+    // False when the page has no width to scale the area to (kBadPageText); the area stays as it was.
+    bool SetPrintableRect(const TRectL& mm);
+    // The page problem met since it was last taken, for the caller to show; empty when none.
+    QString TakePageProblem();
     void SetOrientation(int orientation);
     void SetAuto(bool on);
     void SetLiczbaRecept(int count);
@@ -47,7 +55,8 @@ public:
 
 private:
     void recomputePageRect();
-    void recomputePrintableRect();
+    bool recomputePrintableRect();
+    QString m_pageProblem;
 };
 
 #include "document/svRecipe.h"

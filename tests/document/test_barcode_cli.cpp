@@ -14,7 +14,7 @@ TEST(BarcodeCli, RefusesNonDigitsAndWrongUsage)
 {
     const CliRun r = runCli({QStringLiteral("barcode"), QStringLiteral("12a4")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.trimmed(), QStringLiteral("Barcode must be numeric"));
+    EXPECT_EQ(r.err, QStringLiteral("kod kreskowy może zawierać tylko cyfry\n"));
     EXPECT_TRUE(r.out.isEmpty());
     // A text longer than the symbol holds (14,000 nines once crashed the command).
     for (int digits : {49, 14000}) {

@@ -296,7 +296,8 @@ TEST_F(FormData, DrugLineLayout)
     EXPECT_LT(name.x1 + measureText(both.Nazwa, name.fontHeight, name.bold), right.x1);
     EXPECT_EQ(right.x1 + measureText(right.text, right.fontHeight, right.bold), xr);
 
-    const auto quantity = textsOf(QStringLiteral("2.5 op."));
+    // The window's decimal comma, whatever the program's locale.
+    const auto quantity = textsOf(QStringLiteral("2,5 op."));
     ASSERT_EQ(quantity.size(), 2u);
     EXPECT_TRUE(quantity[0].bold);
     EXPECT_EQ(textsOf(QStringLiteral("30%")).size(), 2u);

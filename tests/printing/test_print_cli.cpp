@@ -173,7 +173,7 @@ TEST(PrintCli, Refusals)
     // The pool's only number was printed in series: used up for both printouts.
     QFile f(dir.file(QStringLiteral("r.json")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("{}");
+    f.write(R"({"patient": {"imie": "Anna", "nazwisko": "Żak"}})");
     f.close();
     const CliRun used = runCli({"print-single", "--pool", "1", "--prescription", f.fileName(), "--pdf", pdf}, d);
     EXPECT_EQ(used.exitCode, 1);

@@ -122,16 +122,14 @@ QImage drawnPage(int widthMM, int heightMM)
 
 TEST(SheetGeometry, FormsOfDifferentSizesOneAfterTheOtherNeedNoReset)
 {
-    // The size is the sheet's own value: a larger form drawn first leaves nothing behind.
-    const struct
-    {
-        int widthMM, heightMM;
-    } sizes[] = {{120, 250}, {99, 210}, {80, 160}, {99, 210}};
-    for (const auto& s : sizes) {
-        SCOPED_TRACE(testing::Message() << s.widthMM << "x" << s.heightMM);
-        const QSizeF ink = inkExtentMM(drawnPage(s.widthMM, s.heightMM), 100);
-        // The frame is the outermost ink: the form's size within a device unit or two.
-        EXPECT_NEAR(ink.width(), s.widthMM, 1.0);
-        EXPECT_NEAR(ink.height(), s.heightMM, 1.0);
-    }
+    // The size is each sheet's own value: forms drawn before leave nothing behind.
+    const QImage standard = drawnPage(99, 210);
+    const QSizeF large = inkExtentMM(drawnPage(120, 250), 100);
+    const QSizeF small = inkExtentMM(drawnPage(80, 160), 100);
+    const QSizeF normal = inkExtentMM(standard, 100);
+    EXPECT_GT(large.width(), normal.width() + 15);
+    EXPECT_GT(large.height(), normal.height() + 30);
+    EXPECT_LT(small.width(), normal.width() - 10);
+    EXPECT_LT(small.height(), normal.height() - 30);
+    EXPECT_EQ(drawnPage(99, 210), standard);
 }

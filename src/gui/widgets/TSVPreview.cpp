@@ -1,5 +1,7 @@
 #include "gui/widgets/TSVPreview.h"
 
+#include "base/Ask.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -111,6 +113,25 @@ void TSVPreview::announceDescription()
     QAccessible::updateAccessibility(&event);
 }
 
+void TSVPreview::warnPageProblem()
+{
+    const QString problem = m_sheet.TakePageProblem();
+    if (!problem.isEmpty())
+        Ask::warning(problem);
+}
+
+void TSVPreview::SetPaperRect(const TRectL& mm)
+{
+    m_sheet.SetPaperRect(mm);
+    warnPageProblem();
+}
+
+void TSVPreview::SetPrintableRect(const TRectL& mm)
+{
+    m_sheet.SetPrintableRect(mm);
+    warnPageProblem();
+}
+
 void TSVPreview::SetPlacement(int left, int top, int height, int width)
 {
     setGeometry(left, top, width, height);
@@ -120,7 +141,7 @@ void TSVPreview::SetPlacement(int left, int top, int height, int width)
     m_sheet.OriginX = 0;
     m_sheet.OriginY = 0;
     // The page and its printable area are scaled to the canvas, so a new size places them anew.
-    m_sheet.SetPaperRect(m_sheet.PaperMM);
+    SetPaperRect(m_sheet.PaperMM);
 }
 
 void TSVPreview::resizeEvent(QResizeEvent* event)
@@ -129,7 +150,7 @@ void TSVPreview::resizeEvent(QResizeEvent* event)
     if (m_sheet.CanvasWidth != width() || m_sheet.CanvasHeight != height()) {
         m_sheet.CanvasWidth = width();
         m_sheet.CanvasHeight = height();
-        m_sheet.SetPaperRect(m_sheet.PaperMM);
+        SetPaperRect(m_sheet.PaperMM);
     }
 }
 

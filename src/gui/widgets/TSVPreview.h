@@ -21,8 +21,9 @@ public:
 
     // Bounds on the parent; the sheet's canvas is the control's own area.
     void SetPlacement(int left, int top, int height, int width);
-    void SetPaperRect(const TRectL& mm) { m_sheet.SetPaperRect(mm); }
-    void SetPrintableRect(const TRectL& mm) { m_sheet.SetPrintableRect(mm); }
+    // A page of no width is said in a warning box, as the sheet reports it.
+    void SetPaperRect(const TRectL& mm);
+    void SetPrintableRect(const TRectL& mm);
     void ClearMedicines() { m_sheet.ClearMedicines(); }
 
     // The four switches that repaint by themselves.
@@ -42,6 +43,7 @@ protected:
 private:
     // Tells assistive technology when the description changed since it was last told.
     void announceDescription();
+    void warnPageProblem();
 
     TSVDrawSheet m_sheet;
     bool m_painting = true;
