@@ -4,6 +4,9 @@
 #include "settings/svUstawienia.h"
 #include "settings/svUstawieniaRules.h"
 #include "model/btPesel.h"
+#include "store/svDB.h"
+
+#include <QFileInfo>
 
 namespace
 {
@@ -14,7 +17,9 @@ bool readSetting(CliContext& ctx, QString* value, int* rc, Schema::TStoreUse use
     if (!OpenCliStore(ctx, rc, use))
         return false;
     QString error;
-    if (!EnsureSettingsRow(&error)) {
+    // A reader of a store it may not write takes the row as it is, or the empty values without one.
+    const bool writable = use == Schema::TStoreUse::Write || QFileInfo(Db::kFileName).isWritable();
+    if (writable && !EnsureSettingsRow(&error)) {
         *rc = ctx.fail(error);
         return false;
     }

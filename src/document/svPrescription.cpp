@@ -9,10 +9,7 @@ QString PrintedEntitlement(const QString& code)
     return IsBlank(two) ? QStringLiteral("X") : two;
 }
 
-QString PrintedChronicMark(bool chronic)
-{
-    return chronic ? QStringLiteral("P") : QStringLiteral("X");
-}
+QString PrintedChronicMark(bool chronic) { return chronic ? QStringLiteral("P") : QStringLiteral("X"); }
 
 QString PrintedBranch(const TPrescription& p, const QString& providerSymbol)
 {

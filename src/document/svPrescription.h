@@ -13,13 +13,13 @@
 struct TPrescription
 {
     TPacjent Patient;
-    bool PatientChosen = false;   // only a chosen patient is printed; typed search texts never are
+    bool PatientChosen = false; // only a chosen patient is printed; typed search texts never are
     std::vector<TMedicine> Medicines;
-    QString Entitlement;          // the entitlement's code ("IB"); blank prints "X"
+    QString Entitlement; // the entitlement's code ("IB"); blank prints "X"
     bool Chronic = false;
-    QString RealisationDate;      // yyyy-MM-dd or empty
+    QString RealisationDate; // yyyy-MM-dd or empty
     TrpSpecialKind Special = rpNone;
-    QString Number;               // a number given with the prescription itself; empty: none
+    QString Number; // a number given with the prescription itself; empty: none
 };
 
 // The entitlement box: the code's first two characters, "X" when there is none.

@@ -52,8 +52,7 @@ bool PeselAcceptable(const QString& pesel)
     return pesel.size() == 11 && PeselValid(pesel);
 }
 
-namespace
-{
+namespace {
 using TLimit = std::pair<const QString*, std::pair<const char*, int>>;
 
 QString firstTooLong(std::initializer_list<TLimit> limits)
@@ -70,30 +69,17 @@ QString firstTooLong(std::initializer_list<TLimit> limits)
 QString PatientLengthError(const TPacjent& p)
 {
     // The store's columns, as the patient card's fields bound them.
-    return firstTooLong({{&p.imie, {"Imię", 40}},
-                         {&p.nazwisko, {"Nazwisko", 60}},
-                         {&p.pesel, {"PESEL", 11}},
-                         {&p.miasto, {"Miejscowość", 60}},
-                         {&p.kodPocztowy, {"Kod pocztowy", 6}},
-                         {&p.ulica, {"Ulica", 80}},
-                         {&p.nrDomu, {"Nr domu", 10}},
-                         {&p.nrMieszk, {"Nr mieszkania", 10}},
-                         {&p.plec, {"Płeć", 1}},
-                         {&p.telefon, {"Telefon", 30}},
-                         {&p.KCh, {"Oddział NFZ", 60}},
-                         {&p.uprawnienia, {"Uprawnienia", 80}},
-                         {&p.uwagi, {"Uwagi", 500}}});
+    return firstTooLong({ { &p.imie, { "Imię", 40 } }, { &p.nazwisko, { "Nazwisko", 60 } },
+        { &p.pesel, { "PESEL", 11 } }, { &p.miasto, { "Miejscowość", 60 } }, { &p.kodPocztowy, { "Kod pocztowy", 6 } },
+        { &p.ulica, { "Ulica", 80 } }, { &p.nrDomu, { "Nr domu", 10 } }, { &p.nrMieszk, { "Nr mieszkania", 10 } },
+        { &p.plec, { "Płeć", 1 } }, { &p.telefon, { "Telefon", 30 } }, { &p.KCh, { "Oddział NFZ", 60 } },
+        { &p.uprawnienia, { "Uprawnienia", 80 } }, { &p.uwagi, { "Uwagi", 500 } } });
 }
 
 QString DrugLengthError(const TMedicine& m)
 {
     // The drug register's columns; the dosage has none of its own and takes the notes' width.
-    return firstTooLong({{&m.Nazwa, {"Nazwa", 100}},
-                         {&m.Postac, {"Postać", 100}},
-                         {&m.Dawka, {"Dawka", 40}},
-                         {&m.Dawkowanie, {"Dawkowanie", 500}},
-                         {&m.Jm, {"J.m.", 30}},
-                         {&m.Opakowanie, {"Opakowanie", 100}},
-                         {&m.Atc, {"ATC", 7}},
-                         {&m.Uwagi, {"Uwagi", 500}}});
+    return firstTooLong({ { &m.Nazwa, { "Nazwa", 100 } }, { &m.Postac, { "Postać", 100 } },
+        { &m.Dawka, { "Dawka", 40 } }, { &m.Dawkowanie, { "Dawkowanie", 500 } }, { &m.Jm, { "J.m.", 30 } },
+        { &m.Opakowanie, { "Opakowanie", 100 } }, { &m.Atc, { "ATC", 7 } }, { &m.Uwagi, { "Uwagi", 500 } } });
 }

@@ -58,7 +58,7 @@ bool DrawSingleJobPage(QPainter& painter, const QSize& pageSize, int dpiX, int d
 {
     std::unique_ptr<TSVNumGen> generator;
     if (!job.Number.isEmpty())
-        generator = std::make_unique<TSVNumGenFixed>(QStringList{job.Number});
+        generator = std::make_unique<TSVNumGenFixed>(QStringList { job.Number });
     TSVDrawSheet sheet(&painter, 0, std::move(generator));
     if (!ConfigureSheet(sheet, job, pageSize, dpiX, dpiY))
         return false;

@@ -10,8 +10,8 @@
 
 // The single job of this prescription: mode 2, settings (with the printed branch), patient lines
 // and PESEL of a chosen patient, drug lines, marks, dates and the logo (not owned).
-void FillSingleJob(TPrintingData& job, const TPrescription& prescription, const TFormSettings& settings,
-                   const QImage* logo);
+void FillSingleJob(
+    TPrintingData& job, const TPrescription& prescription, const TFormSettings& settings, const QImage* logo);
 
 // What a sheet draws of a single job; the printout and the preview both take it from here.
 void PutSingleJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& job);

@@ -186,7 +186,8 @@ void TPanelWystawienie::SetupIssuePreview()
         const QPoint offset = printer->PhysicalOffset();
         const QSize printable = printer->PrintableSize();
         m_preview->SetPaperRect({0, 0, PixelsToMM(physical.width(), dx), PixelsToMM(physical.height(), dy)});
-        m_preview->SetPrintableRect({PixelsToMM(offset.x(), dx), PixelsToMM(offset.y(), dy), PixelsToMM(offset.x() + printable.width(), dx),
+        m_preview->SetPrintableRect({PixelsToMM(offset.x(), dx), PixelsToMM(offset.y(), dy),
+                                     PixelsToMM(offset.x() + printable.width(), dx),
                                      PixelsToMM(offset.y() + printable.height(), dy)});
     }
     // The preview draws the logo the printout carries.
