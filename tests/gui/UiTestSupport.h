@@ -95,6 +95,27 @@ inline void OnModal(std::function<void(QWidget*)> step, int timeoutMs = 10000,
     timer->start(20);
 }
 
+// Watches, while it lives, for modal windows that should not come: each is closed and counted.
+class UnwantedModals
+{
+public:
+    UnwantedModals()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++m_seen;
+                modal->close();
+            }
+        });
+        m_timer.start(20);
+    }
+    int Seen() const { return m_seen; }
+
+private:
+    QTimer m_timer;
+    int m_seen = 0;
+};
+
 // Lets the event loop run until the condition holds or the time is up; the assertion after it
 // reports what was wrong.
 template <typename Condition>

@@ -96,19 +96,10 @@ TEST_F(MainWindowTest, FirstStartShowsTheWizardOnceAndStoresItsValues)
 
     // The next start finds the row and asks nothing. The wizard would run inside FormCreate, so
     // watching through FormCreate sees it if it comes.
-    bool again = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&again] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            again = true;
-            modal->close();
-        }
-    });
-    watch.start(20);
+    const UnwantedModals again;
     TFormMain second;
     ASSERT_TRUE(second.FormCreate());
-    watch.stop();
-    EXPECT_FALSE(again);
+    EXPECT_EQ(again.Seen(), 0);
 }
 
 TEST_F(MainWindowTest, WizardPagesFollowTheButtonsAndTheKeys)

@@ -126,12 +126,11 @@ TEST_F(ProgramTest, FreshFolderRunsTheWizardBeforeTheWindowThenNeverAgain)
     EXPECT_TRUE(QFile::exists(folder.file("data_100.add")));
     EXPECT_TRUE(QFile::exists(folder.file("solvira.ini")));
 
-    bool wizardAgain = false;
-    OnModal([&](QWidget* modal) { wizardAgain = true; modal->close(); }, 3000);
+    const UnwantedModals wizardAgain;
     QString branch;
     OnMainWindow([&](TFormMain* w) { branch = w->findChild<QComboBox*>("CBSwKasaCh")->currentText(); });
     EXPECT_EQ(RunProgram({}), 0);
-    EXPECT_FALSE(wizardAgain);
+    EXPECT_EQ(wizardAgain.Seen(), 0);
     EXPECT_EQ(branch, BranchList().at(5)); // the stored symbol selects its entry again
     EXPECT_TRUE(boxes.shown().isEmpty());
 }

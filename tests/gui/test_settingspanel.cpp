@@ -92,9 +92,10 @@ TEST_F(SettingsPanelTest, WizardRowGetsTheBlankFontDefaultsAndValuesSurviveARelo
     get<QCheckBox>("CBUstawBoldSwiadczeniodawcaDane")->setChecked(true); // hidden box, value still travels
     window->ShowStartPage();
     window.reset();
-    OnModal([](QWidget* w) { w->close(); }, 300);
+    const UnwantedModals unwanted; // the stored row is found: no wizard
     window = std::make_unique<TFormMain>();
     ASSERT_TRUE(window->FormCreate());
+    EXPECT_EQ(unwanted.Seen(), 0);
     EXPECT_EQ(get<QSpinBox>("EdRcHeight")->value(), 205);
     EXPECT_EQ(get<QComboBox>("cbStopkaPolozenie")->currentIndex(), 1);
     EXPECT_EQ(get<QSpinBox>("spCzcionkaRozmiarStopka")->value(), 11);
