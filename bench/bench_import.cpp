@@ -2,9 +2,8 @@
 // archive read, the document checked and cut, the overlaps found and every pool stored in one
 // transaction. Targets: 1,000 pools under 200 ms, 100,000 under 5 s.
 #include "BenchMain.h"
-#include "import/svPulaImport.h"
+#include "import/svImportChoice.h"
 #include "model/svNumbers.h"
-#include "base/Ask.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
 
@@ -51,19 +50,19 @@ void BM_ImportSingleNumberPools(benchmark::State& state)
     }
     for (auto _ : state) {
         std::vector<TXmzEntry> entries;
-        QStringList messages;
-        if (!LoadXmzArchive(xmz, &entries, &messages)) {
-            state.SkipWithError(qPrintable(messages.join(QLatin1Char(' '))));
+        const TAnswer loaded = LoadXmzArchive(xmz, &entries);
+        QList<TPulaData> rows;
+        if (!loaded.Ok() || !GatherAllPools(entries, rows).Ok()) {
+            state.SkipWithError(qPrintable(loaded.Reason + QLatin1Char(' ') + loaded.Message));
             break;
         }
-        const TImportResult result = ImportPools(AllPools(entries));
+        const TImportResult result = ImportPools(rows);
         if (result.pools != pools) {
             state.SkipWithError("not every pool was stored");
             break;
         }
         state.PauseTiming();
         Db::Exec(QStringLiteral("DELETE FROM data_101"));
-        Ask::clearShown();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * pools);

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.maxTotalSize = 8 * 1024 * 1024;
     limits.maxMillis = 2000;
     std::vector<TXmzEntry> entries;
-    QStringList messages;
-    if (LoadXmzArchive(path, &entries, &messages, limits)) {
+    const TAnswer loaded = LoadXmzArchive(path, &entries, limits);
+    if (loaded.Ok()) {
         QList<TPoolSpan> spans;
         for (const TPulaData& row : AllPools(entries)) {
             spans.append({row.Start, row.End});
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The pools against themselves as if stored, and against nothing.
         FindImportOverlaps(spans, spans);
         FindImportOverlaps({}, spans);
-    } else if (messages.isEmpty()) {
+    } else if (loaded.Message.isEmpty()) {
         __builtin_trap(); // a refusal always says why
     }
     // The document reader alone, on the raw bytes.

@@ -1,14 +1,21 @@
 // solvira-cli import: every pool of every entry of an XMZ file, as if every tree node stayed
-// ticked.
+// ticked, with the window's rules: overlaps found while gathering, all or nothing, one summary.
 #include "cli/Cli.h"
 #include "cli/CliStore.h"
-#include "import/svPulaImport.h"
-#include "base/Ask.h"
+#include "import/svImportChoice.h"
 
 #include <QFileInfo>
 
 namespace
 {
+// Exit 1 or 3 with the answer's message as one line.
+int answerExit(CliContext& ctx, const TAnswer& answer)
+{
+    if (answer.Outcome == TAnswer::Refused)
+        return ctx.refuse(answer.Message);
+    return ctx.fail(QString(answer.Message).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+}
+
 int importXmz(CliContext& ctx)
 {
     const bool list = ctx.takeFlag(QStringLiteral("--list"));
@@ -17,12 +24,12 @@ int importXmz(CliContext& ctx)
     // The path is taken before the data folder becomes the current directory.
     const QString path = QFileInfo(ctx.args.first()).absoluteFilePath();
     std::vector<TXmzEntry> entries;
-    QStringList messages;
-    if (!LoadXmzArchive(path, &entries, &messages)) {
+    const TAnswer loaded = LoadXmzArchive(path, &entries);
+    if (!loaded.Ok()) {
         // A structural message keeps its two lines.
-        for (qsizetype i = 0; i + 1 < messages.size(); ++i)
-            ctx.err << QString(messages.at(i)).replace(QLatin1String("\r\n"), QLatin1String("\n")) << '\n';
-        return ctx.refuse(messages.last());
+        if (!loaded.Reason.isEmpty())
+            ctx.err << QString(loaded.Reason).replace(QLatin1String("\r\n"), QLatin1String("\n")) << '\n';
+        return answerExit(ctx, loaded);
     }
     if (list) {
         for (const TXmzEntry& e : entries) {
@@ -38,16 +45,20 @@ int importXmz(CliContext& ctx)
     int rc = ExitDone;
     if (!OpenCliStore(ctx, &rc))
         return rc;
-    Ask::clearShown();
-    const TImportResult result = ImportPools(AllPools(entries));
-    // Overlapping pools were skipped, or the whole import failed: the messages go to stderr.
-    for (const AskBox& box : Ask::shown())
-        if (box.icon != AskIcon::Information)
-            ctx.err << QString(box.text).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
-    if (result.failed)
-        return ExitFailure;
+    QList<TPulaData> rows;
+    const TAnswer gathered = GatherAllPools(entries, rows);
+    if (!gathered.Ok())
+        return answerExit(ctx, gathered);
+    const TImportResult result = ImportPools(rows);
+    if (!result.answer.Ok())
+        return answerExit(ctx, result.answer);
+    // The summary: the counts, then each pool left out; its note for a reader goes to stderr.
     ctx.pair(QStringLiteral("pools"), result.pools);
     ctx.pair(QStringLiteral("numbers"), result.numbers);
+    for (const TPulaData& row : result.skipped)
+        ctx.record({QStringLiteral("skipped"), row.Start, row.End});
+    if (!result.skipped.isEmpty())
+        ctx.err << NotImportedText(result.skipped).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
     return ExitDone;
 }
 } // namespace

@@ -13,9 +13,9 @@ namespace
 const QString kNoPool = kNoPoolMessage;
 
 // Refusals exit 1, failures of the store exit 3; both one Polish line.
-int reject(CliContext& ctx, const TStoreAnswer& why)
+int reject(CliContext& ctx, const TAnswer& why)
 {
-    return why.Outcome == TStoreAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
+    return why.Outcome == TAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
 }
 
 // The pool named by the first argument; refuses when it does not exist.
@@ -67,7 +67,7 @@ int poolAdd(CliContext& ctx)
     const QString invalid = RangeError(first, last);
     if (!invalid.isEmpty())
         return ctx.refuse(invalid);
-    TStoreAnswer why;
+    TAnswer why;
     const auto pool = AddPool(first, last, &why);
     if (!pool)
         return reject(ctx, why);
@@ -119,7 +119,7 @@ int poolBlock(CliContext& ctx)
     auto pool = openPoolRange(ctx, &from, &to, &rc);
     if (!pool)
         return rc;
-    TStoreAnswer why;
+    TAnswer why;
     return AddBlock(*pool, from, to, &why) ? ExitDone : reject(ctx, why);
 }
 
@@ -130,7 +130,7 @@ int poolUnblock(CliContext& ctx)
     auto pool = openPoolRange(ctx, &from, &to, &rc);
     if (!pool)
         return rc;
-    TStoreAnswer why;
+    TAnswer why;
     return DeleteBlock(*pool, from, to, &why) ? ExitDone : reject(ctx, why);
 }
 

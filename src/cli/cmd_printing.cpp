@@ -106,15 +106,15 @@ bool takeNumber(CliContext& ctx, const QString& option, const QString& what, qin
 const QString kPoolIdWhat = QStringLiteral("identyfikator puli");
 
 // Refusals exit 1, failures of the store exit 3; both one Polish line.
-int reject(CliContext& ctx, const TStoreAnswer& why)
+int reject(CliContext& ctx, const TAnswer& why)
 {
-    return why.Outcome == TStoreAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
+    return why.Outcome == TAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
 }
 
 // Runs the planned order: take, print, then "Tak" with --confirm, otherwise "Nie".
 int runOrder(CliContext& ctx, TPrintOrder& order, bool confirm, const std::function<void()>& report)
 {
-    TStoreAnswer why;
+    TAnswer why;
     if (!order.Take(&why))
         return reject(ctx, why);
     const bool printed = order.Print();
@@ -176,7 +176,7 @@ int printSerial(CliContext& ctx)
     if (hasTo)
         request.To = to;
     TSerialPrintOrder order;
-    TStoreAnswer why;
+    TAnswer why;
     if (!order.Plan(request, &why))
         return reject(ctx, why);
     if (hasPages)
@@ -225,7 +225,7 @@ int printSingle(CliContext& ctx)
         return target.rc;
     d.Printer = target.printer.get();
     TSinglePrintOrder order;
-    TStoreAnswer why;
+    TAnswer why;
     if (!order.Plan(request, &why))
         return reject(ctx, why);
     return runOrder(ctx, order, o.confirm, [&] { ctx.out << order.Printed().value(0) << '\n'; });

@@ -1,7 +1,6 @@
 #include "import/svImportChoice.h"
 
 #include "model/svNumbers.h"
-#include "base/Ask.h"
 
 #include <QSet>
 
@@ -66,11 +65,12 @@ QString ImportStatusText(int status)
     return QStringLiteral("Opis puli nie zawiera błędów. Import zostanie wykonany prawidłowo");
 }
 
-bool GatherImportRows(QList<TPulaData>& rows, const QList<TPoolSpan>& runs, QString* error)
+TAnswer GatherImportRows(QList<TPulaData>& rows, const QList<TPoolSpan>& runs)
 {
-    const auto stored = ListPools(false, error);
+    QString error;
+    const auto stored = ListPools(false, &error);
     if (!stored)
-        return false;
+        return TAnswer::failed(StoreFailureText(QStringLiteral("Nie można odczytać pul numeracyjnych"), error), error);
     QSet<QString> seen;
     auto key = [](const QString& a, const QString& b) { return a + QLatin1Char('-') + b; };
     for (const TPulaData& r : rows)
@@ -93,7 +93,17 @@ bool GatherImportRows(QList<TPulaData>& rows, const QList<TPoolSpan>& runs, QStr
     const QList<bool> overlaps = FindImportOverlaps(storedSpans, rowSpans);
     for (qsizetype i = 0; i < rows.size(); ++i)
         rows[i].Status = overlaps.at(i) ? ImportOverlap : ImportOk;
-    return true;
+    return TAnswer::done();
+}
+
+TAnswer GatherAllPools(const std::vector<TXmzEntry>& entries, QList<TPulaData>& rows)
+{
+    for (const TXmzEntry& entry : entries) {
+        const TAnswer gathered = GatherImportRows(rows, TickedRuns(ImportTreeOf(*entry.facade)));
+        if (!gathered.Ok())
+            return gathered;
+    }
+    return TAnswer::done();
 }
 
 QString NotImportedText(const QList<TPulaData>& rows)
@@ -109,35 +119,27 @@ QString NotImportedText(const QList<TPulaData>& rows)
     return text;
 }
 
-TImportResult ImportChosenPools(const QList<TPulaData>& rows, const TImportHooks& hooks)
+TImportResult ImportPools(const QList<TPulaData>& rows)
 {
-    auto busy = [&](bool on) {
-        if (hooks.busy)
-            hooks.busy(on);
-    };
     TImportResult result;
+    if (rows.isEmpty()) {
+        result.answer = TAnswer::refused(kNothingToImport);
+        return result;
+    }
     QList<TPoolSpan> todo;
-    QList<TPulaData> skipped;
     for (const TPulaData& r : rows) {
         if (r.Status == ImportOk)
             todo.append({r.Start, r.End});
         else
-            skipped.append(r);
+            result.skipped.append(r);
     }
-    if (rows.isEmpty()) {
-        Ask::refused(QStringLiteral("brak pul numeracyjnych do zaimportowania"));
-        return result;
-    }
-    busy(true);
     TPoolImportOutcome outcome;
     QString error;
     if (!todo.isEmpty() && !StoreImportedPools(todo, &outcome, &error)) {
-        busy(false);
-        result.failed = true;
-        Ask::show({Ask::kTitleMessage, AskIcon::Error, kImportNotStored + QStringLiteral("\r") + error, AskButtons::Ok});
+        result.skipped.clear();
+        result.answer = TAnswer::failed(kImportNotStored + QStringLiteral("\r") + error, error);
         return result;
     }
-    busy(false);
     for (qsizetype i = 0; i < todo.size(); ++i) {
         const TPoolSpan& r = todo.at(i);
         // A pool stored meanwhile by another process: named with the others in the summary.
@@ -146,20 +148,17 @@ TImportResult ImportChosenPools(const QList<TPulaData>& rows, const TImportHooks
             row.Start = r.start;
             row.End = r.end;
             row.Status = ImportOverlap;
-            skipped.append(row);
+            result.skipped.append(row);
             continue;
         }
         ++result.pools;
         result.numbers += PoolSize(r.start, r.end);
     }
-    if (hooks.beforeSummary)
-        hooks.beforeSummary();
-    QString summary = QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: ")
-                      + QString::number(result.pools) + QStringLiteral("\rłączna liczba zaimportowanych recept: ")
-                      + QString::number(result.numbers);
-    if (!skipped.isEmpty())
-        summary += QLatin1Char('\r') + NotImportedText(skipped);
-    Ask::information(summary);
+    result.summary = QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: ")
+                     + QString::number(result.pools) + QStringLiteral("\rłączna liczba zaimportowanych recept: ")
+                     + QString::number(result.numbers);
+    if (!result.skipped.isEmpty())
+        result.summary += QLatin1Char('\r') + NotImportedText(result.skipped);
     result.accepted = result.pools > 0;
     return result;
 }

@@ -33,16 +33,19 @@ enum TImportStatus { ImportOk = 0, ImportOverlap = 1 };
 QString ImportStatusText(int status);
 
 // Appends the runs to rows, each run once (a run already among the rows is not added again),
-// and marks every row that meets a stored pool or an earlier row with ImportOverlap, without a
-// box. False with *error when the stored pools cannot be read; the rows are then as they were.
-bool GatherImportRows(QList<TPulaData>& rows, const QList<TPoolSpan>& runs, QString* error = nullptr);
+// and marks every row that meets a stored pool or an earlier row with ImportOverlap. Failed
+// when the stored pools cannot be read; the rows are then as they were.
+TAnswer GatherImportRows(QList<TPulaData>& rows, const QList<TPoolSpan>& runs);
 
 // "nie zaimportowano pul, które pokrywają się z innymi pulami:" and the first ten rows'
 // ranges, then "i N innych"; empty for no rows.
 QString NotImportedText(const QList<TPulaData>& rows);
 
-// Stores the rows with status 0 in one transaction. Boxes: "brak pul numeracyjnych do
-// zaimportowania" ("Uwaga") when there are no rows at all; one "Komunikat" box when the store
-// failed (then nothing is stored); otherwise the one "Informacja" summary, naming the pools not
-// imported (marked rows and any pool another process stored meanwhile).
-TImportResult ImportChosenPools(const QList<TPulaData>& rows, const TImportHooks& hooks = {});
+// Stores the rows with status 0 in one transaction, all or nothing. Refused (kNothingToImport)
+// when there are no rows at all; Failed (kImportNotStored and the engine's words) when the
+// store failed, and then nothing is stored. Otherwise the summary names the pools stored and
+// those left out: the marked rows and any pool another process stored meanwhile.
+TImportResult ImportPools(const QList<TPulaData>& rows);
+
+// Every pool of every entry gathered as if every tree node stayed ticked, entry by entry.
+TAnswer GatherAllPools(const std::vector<TXmzEntry>& entries, QList<TPulaData>& rows);

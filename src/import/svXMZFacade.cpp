@@ -1,8 +1,6 @@
 #include "import/svXMZFacade.h"
 
 #include "model/svNumbers.h"
-#include "base/Ask.h"
-#include "base/svGlobals.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -241,9 +239,4 @@ QString TXMZFacade::PoolText(int i, int j) const
         return QString();
     const TXMZPool& p = m_doctors.at(i).pools.at(j);
     return p.first + QStringLiteral(" - ") + p.last;
-}
-
-void ShowXmzError(const TXMZError& error)
-{
-    Ask::show({ProgramTitle(), AskIcon::None, error.message, AskButtons::Ok});
 }

@@ -72,7 +72,7 @@ class TXMZFacade
 {
 public:
     // Parses and checks one document. On a fault answers nothing and fills *error; the caller
-    // shows the message (ShowXmzError). The number test may be null (no number is checked).
+    // decides whether to show the message. The number test may be null (no number is checked).
     static std::unique_ptr<TXMZFacade> Load(const QByteArray& xml, const IXMZTestNumber* test, TXMZError* error);
 
     QString ProviderText() const;
@@ -89,6 +89,3 @@ private:
     QString m_providerAddress;
     QList<TXMZDoctor> m_doctors;
 };
-
-// Shows the message as the program does: a plain box with the program's title, no icon.
-void ShowXmzError(const TXMZError& error);

@@ -1,6 +1,5 @@
 #include "model/svNumbers.h"
 
-#include "base/Ask.h"
 #include "base/svGlobals.h"
 
 namespace
@@ -242,14 +241,10 @@ QString RangeError(const QString& firstIn, const QString& lastIn)
     return QString();
 }
 
-int ValidateRange(const QString& first, const QString& last, bool quiet)
+TAnswer ValidateRange(const QString& first, const QString& last)
 {
     const QString message = RangeError(first, last);
-    if (message.isEmpty())
-        return 0;
-    if (!quiet)
-        Ask::error(message);
-    return 500;
+    return message.isEmpty() ? TAnswer::done() : TAnswer::refused(message);
 }
 
 QString BranchText(QStringView number)

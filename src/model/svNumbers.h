@@ -4,6 +4,8 @@
 // number of every imported or printed range.
 #pragma once
 
+#include "base/Answer.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -44,8 +46,8 @@ bool IsNextNumber(QStringView a, QStringView b);
 // The range check of a typed or imported pool: the Polish message of the first failure, or
 // an empty text when the range is valid.
 QString RangeError(const QString& first, const QString& last);
-// 0 when valid, 500 when not; unless quiet the message is shown in a "Błąd" box.
-int ValidateRange(const QString& first, const QString& last, bool quiet);
+// Done when valid; otherwise Refused with RangeError's message.
+TAnswer ValidateRange(const QString& first, const QString& last);
 
 QString BranchText(QStringView number);
 QString CategoryText(QStringView number);

@@ -5,7 +5,7 @@
 
 namespace
 {
-void answer(TStoreAnswer* why, TStoreAnswer::Kind kind, const QString& message = QString())
+void answer(TAnswer* why, TAnswer::Kind kind, const QString& message = QString())
 {
     if (why) {
         why->Outcome = kind;
@@ -13,22 +13,22 @@ void answer(TStoreAnswer* why, TStoreAnswer::Kind kind, const QString& message =
     }
 }
 
-bool refuse(TStoreAnswer* why, const QString& message)
+bool refuse(TAnswer* why, const QString& message)
 {
-    answer(why, TStoreAnswer::Refused, message);
+    answer(why, TAnswer::Refused, message);
     return false;
 }
 
-bool fail(TStoreAnswer* why, const QString& what, const QString& engineError)
+bool fail(TAnswer* why, const QString& what, const QString& engineError)
 {
-    answer(why, TStoreAnswer::Failed, StoreFailureText(what, engineError));
+    answer(why, TAnswer::Failed, StoreFailureText(what, engineError));
     return false;
 }
 
 const QString kReadPool = QStringLiteral("Nie można odczytać puli numeracyjnej");
 
 // The pool by id: a refusal when it is gone, a failure when the store cannot say.
-std::optional<TPulaData> readPool(qint32 id, TStoreAnswer* why)
+std::optional<TPulaData> readPool(qint32 id, TAnswer* why)
 {
     QString error;
     auto pool = FindPoolById(id, &error);
@@ -61,9 +61,9 @@ bool TPrintOrder::Print(const TSVPrinting::Progress& progress)
     return !m_failed;
 }
 
-bool TPrintOrder::Finish(bool confirmed, TStoreAnswer* why)
+bool TPrintOrder::Finish(bool confirmed, TAnswer* why)
 {
-    answer(why, TStoreAnswer::Done);
+    answer(why, TAnswer::Done);
     if (!m_take)
         return true;
     const TNumberTake take = *m_take;
@@ -79,14 +79,14 @@ bool TPrintOrder::Finish(bool confirmed, TStoreAnswer* why)
     return true;
 }
 
-bool TPrintOrder::keep(TStoreAnswer*)
+bool TPrintOrder::keep(TAnswer*)
 {
     return true; // the numbers were taken before printing
 }
 
-bool TSerialPrintOrder::Plan(const TSerialRequest& request, TStoreAnswer* why)
+bool TSerialPrintOrder::Plan(const TSerialRequest& request, TAnswer* why)
 {
-    answer(why, TStoreAnswer::Done);
+    answer(why, TAnswer::Done);
     m_job = request.Job;
     m_take.reset();
     m_printed.clear();
@@ -158,9 +158,9 @@ QStringList TSerialPrintOrder::PlannedNumbers() const
     return numbers;
 }
 
-bool TSerialPrintOrder::Take(TStoreAnswer* why)
+bool TSerialPrintOrder::Take(TAnswer* why)
 {
-    answer(why, TStoreAnswer::Done);
+    answer(why, TAnswer::Done);
     m_take.reset();
     if (m_job.Mode != 0)
         return true;
@@ -180,7 +180,7 @@ bool TSerialPrintOrder::Take(TStoreAnswer* why)
     return true;
 }
 
-bool TSerialPrintOrder::keep(TStoreAnswer* why)
+bool TSerialPrintOrder::keep(TAnswer* why)
 {
     // The whole remaining pool: no free number before the printed ones (from the offered first)
     // nor after them.
@@ -194,9 +194,9 @@ bool TSerialPrintOrder::keep(TStoreAnswer* why)
     return true;
 }
 
-bool TSinglePrintOrder::Plan(const TSingleRequest& request, TStoreAnswer* why)
+bool TSinglePrintOrder::Plan(const TSingleRequest& request, TAnswer* why)
 {
-    answer(why, TStoreAnswer::Done);
+    answer(why, TAnswer::Done);
     m_job = request.Job;
     m_job.Mode = 2;
     m_take.reset();
@@ -227,9 +227,9 @@ bool TSinglePrintOrder::Plan(const TSingleRequest& request, TStoreAnswer* why)
     return true;
 }
 
-bool TSinglePrintOrder::Take(TStoreAnswer* why)
+bool TSinglePrintOrder::Take(TAnswer* why)
 {
-    answer(why, TStoreAnswer::Done);
+    answer(why, TAnswer::Done);
     m_take.reset();
     if (m_poolId <= 0)
         return true;

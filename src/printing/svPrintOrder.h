@@ -39,7 +39,7 @@ public:
     // Takes the numbers the printout will carry, in one write transaction. False with a Polish
     // refusal (pool gone, used up, numbers taken meanwhile) or a store failure; then nothing
     // may be printed.
-    virtual bool Take(TStoreAnswer* why) = 0;
+    virtual bool Take(TAnswer* why) = 0;
     // Runs the print job with exactly the taken numbers. False when the job failed.
     bool Print(const TSVPrinting::Progress& progress = {});
     // The numbers the job printed, in order.
@@ -51,10 +51,10 @@ public:
     // the whole remaining pool counts in Printed). Not confirmed ("Nie"), or a failed job that
     // printed no number: the numbers are given back while nobody took one after them. A failed
     // job that printed numbers keeps them used. False with a store failure.
-    bool Finish(bool confirmed, TStoreAnswer* why = nullptr);
+    bool Finish(bool confirmed, TAnswer* why = nullptr);
 
 protected:
-    virtual bool keep(TStoreAnswer* why);
+    virtual bool keep(TAnswer* why);
 
     TPrintingData m_job;
     qint32 m_poolId = 0;
@@ -82,7 +82,7 @@ public:
     // istnieje", "pula numeracyjna została już wykorzystana", "numer początkowy nie należy do
     // puli", "numer końcowy nie należy do puli", "numer początkowy jest większy niż końcowy",
     // "numer początkowy został już wykorzystany" (before the offered range).
-    bool Plan(const TSerialRequest& request, TStoreAnswer* why);
+    bool Plan(const TSerialRequest& request, TAnswer* why);
 
     // After Plan, mode 0: the pool as read and the chosen range.
     const TPulaData& Pool() const { return m_pool; }
@@ -99,10 +99,10 @@ public:
     // The numbers pages × forms per page will carry, From..To, blocked ones skipped.
     QStringList PlannedNumbers() const;
 
-    bool Take(TStoreAnswer* why) override;
+    bool Take(TAnswer* why) override;
 
 protected:
-    bool keep(TStoreAnswer* why) override;
+    bool keep(TAnswer* why) override;
 
 private:
     TPulaData m_pool;
@@ -128,12 +128,12 @@ class TSinglePrintOrder : public TPrintOrder
 public:
     // Reads the pool: refusals "pula numeracyjna nie istnieje", "pula numeracyjna została już
     // wykorzystana"; store failures. Without a pool nothing is read.
-    bool Plan(const TSingleRequest& request, TStoreAnswer* why);
+    bool Plan(const TSingleRequest& request, TAnswer* why);
     // The number the form will most likely carry (the pool's next free number when planned);
     // Take decides.
     QString ExpectedNumber() const { return m_expected; }
 
-    bool Take(TStoreAnswer* why) override;
+    bool Take(TAnswer* why) override;
 
 private:
     QString m_expected;

@@ -1,7 +1,6 @@
 #include "store/svDBPula.h"
 
 #include "model/svNumbers.h"
-#include "base/Ask.h"
 #include "base/BusyCursor.h"
 #include "base/Clock.h"
 #include "base/svGlobals.h"
@@ -54,36 +53,34 @@ std::optional<qint64> firstUnblocked(qint32 poolId, qint64 serial, qint64 limit,
     return serial;
 }
 
-void answer(TStoreAnswer* why, TStoreAnswer::Kind kind, const QString& message)
+void answer(TAnswer* why, TAnswer::Kind kind, const QString& message, const QString& reason = {})
 {
-    if (why) {
-        why->Outcome = kind;
-        why->Message = message;
-    }
+    if (why)
+        *why = {kind, message, reason};
 }
 
 // Rolls the open transaction back and reports the engine's failure.
 template<typename T>
-T failed(TStoreAnswer* why, const QString& what, const QString& engineError, T result)
+T failed(TAnswer* why, const QString& what, const QString& engineError, T result)
 {
     Db::Rollback();
-    answer(why, TStoreAnswer::Failed, StoreFailureText(what, engineError));
+    answer(why, TAnswer::Failed, StoreFailureText(what, engineError), engineError);
     return result;
 }
 
 // A transaction that never began has nothing to roll back (and a caller's own must stay).
 template<typename T>
-T failedToBegin(TStoreAnswer* why, const QString& what, const QString& engineError, T result)
+T failedToBegin(TAnswer* why, const QString& what, const QString& engineError, T result)
 {
-    answer(why, TStoreAnswer::Failed, StoreFailureText(what, engineError));
+    answer(why, TAnswer::Failed, StoreFailureText(what, engineError), engineError);
     return result;
 }
 
 template<typename T>
-T refused(TStoreAnswer* why, const QString& message, T result)
+T refused(TAnswer* why, const QString& message, T result)
 {
     Db::Rollback();
-    answer(why, TStoreAnswer::Refused, message);
+    answer(why, TAnswer::Refused, message);
     return result;
 }
 
@@ -145,7 +142,7 @@ QString StoreFailureText(const QString& what, const QString& engineError)
     return what + QStringLiteral(": ") + reason;
 }
 
-std::optional<TPulaData> AddPool(const QString& first, const QString& last, TStoreAnswer* why)
+std::optional<TPulaData> AddPool(const QString& first, const QString& last, TAnswer* why)
 {
     const QString what = QStringLiteral("Nie można zapisać puli numeracyjnej");
     QString error;
@@ -171,7 +168,7 @@ std::optional<TPulaData> AddPool(const QString& first, const QString& last, TSto
     q.SetSql(QString());
     if (!Db::Commit(&error))
         return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
-    answer(why, TStoreAnswer::Done, QString());
+    answer(why, TAnswer::Done, QString());
     return p;
 }
 
@@ -266,11 +263,11 @@ QString NextFreeNumber(const QString& first, const QString& last, QString* error
     return NumberWithSerial(pool->Start, *serial);
 }
 
-bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
+bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TAnswer* why)
 {
     const QString what = QStringLiteral("Nie można zapisać zakresu zablokowanych numerów");
     if (first > last) {
-        answer(why, TStoreAnswer::Refused, kBlockOrderMessage);
+        answer(why, TAnswer::Refused, kBlockOrderMessage);
         return false;
     }
     QString error;
@@ -295,7 +292,7 @@ bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
     if (!Db::Commit(&error))
         return failed(why, what, error, false);
     pool.Restricted = stored->Restricted + (last - first + 1);
-    answer(why, TStoreAnswer::Done, QString());
+    answer(why, TAnswer::Done, QString());
     return true;
 }
 
@@ -317,7 +314,7 @@ std::optional<QList<TPulaBlokData>> ListBlocks(qint32 poolId, QString* error)
     return blocks;
 }
 
-bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
+bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TAnswer* why)
 {
     const QString what = QStringLiteral("Nie można usunąć zakresu zablokowanych numerów");
     QString error;
@@ -344,7 +341,7 @@ bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why)
         return failed(why, what, error, false);
     if (stored)
         pool.Restricted = stored->Restricted;
-    answer(why, TStoreAnswer::Done, QString());
+    answer(why, TAnswer::Done, QString());
     return true;
 }
 
@@ -377,27 +374,19 @@ qint64 CountBlockedInRange(const QString& first, const QString& last, qint64 low
     return total;
 }
 
-int CheckPoolOverlap(const QString& first, const QString& last, bool quiet, QString* error)
+TAnswer CheckPoolOverlap(const QString& first, const QString& last)
 {
     BusyCursor busy;
     QString cause;
     const auto meets = poolMeetsAnother(first, last, &cause);
-    if (!meets) {
-        const QString text = StoreFailureText(QStringLiteral("Nie można sprawdzić zakresu puli"), cause);
-        setText(error, text);
-        if (!quiet)
-            Ask::error(text);
-        return 500;
-    }
-    if (!*meets)
-        return 0;
-    setText(error, kPoolOverlapMessage);
-    if (!quiet)
-        Ask::refused(kPoolOverlapMessage);
-    return 500;
+    if (!meets)
+        return TAnswer::failed(StoreFailureText(QStringLiteral("Nie można sprawdzić zakresu puli"), cause), cause);
+    if (*meets)
+        return TAnswer::refused(kPoolOverlapMessage);
+    return TAnswer::done();
 }
 
-std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, const QString& last, TStoreAnswer* why)
+std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, const QString& last, TAnswer* why)
 {
     using Result = std::optional<TNumberTake>;
     const QString what = QStringLiteral("Nie można pobrać numeru z puli");
@@ -438,7 +427,7 @@ std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, cons
     if (!Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {take.Last, poolId}, &error)
         || !Db::Commit(&error))
         return failed<Result>(why, what, error, std::nullopt);
-    answer(why, TStoreAnswer::Done, QString());
+    answer(why, TAnswer::Done, QString());
     return take;
 }
 

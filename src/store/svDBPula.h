@@ -2,7 +2,7 @@
 // plain values owned by the caller. Serial values are 64-bit.
 //
 // Every call reports a failure of the engine to its caller: a failed query never reads as
-// "no overlap", "nothing blocked", "empty" or success. Where a call takes a TStoreAnswer*, a
+// "no overlap", "nothing blocked", "empty" or success. Where a call takes a TAnswer*, a
 // refusal (input that breaks a rule: a Polish message for the user) is told apart from a
 // failure of the engine (a Polish reason with the engine's own words in brackets).
 //
@@ -12,6 +12,7 @@
 // meanwhile by another process.
 #pragma once
 
+#include "base/Answer.h"
 #include "model/svPool.h"
 
 #include <QDateTime>
@@ -21,22 +22,13 @@
 #include <optional>
 
 
-// Why a store call did not do what was asked.
-struct TStoreAnswer
-{
-    enum Kind { Done, Refused, Failed };
-    Kind Outcome = Done;
-    QString Message; // Polish, one line; empty when done
-    bool Ok() const { return Outcome == Done; }
-};
-
 // "<what>: <reason in Polish> (<the engine's words>)" for a failure of the engine.
 QString StoreFailureText(const QString& what, const QString& engineError);
 
 // Adds a pool after checking, in the same write transaction, that it meets no stored pool
 // (CheckPoolOverlap's rule): two processes adding one range at once store it once. Nothing
 // with *why (Refused: kPoolOverlapMessage) when not stored.
-std::optional<TPulaData> AddPool(const QString& first, const QString& last, TStoreAnswer* why = nullptr);
+std::optional<TPulaData> AddPool(const QString& first, const QString& last, TAnswer* why = nullptr);
 // Nothing when the query failed (*error holds the engine's words).
 std::optional<QList<TPulaData>> ListPools(bool onlyActive, QString* error = nullptr);
 int DeletePool(const TPulaData& pool, QString* error = nullptr); // 0 or 500; also removes its blocks
@@ -53,19 +45,19 @@ QString NextFreeNumber(const QString& first, const QString& last, QString* error
 // Adds the block first..last of the pool in one write transaction that checks it: inside the
 // pool, first <= last, meeting no other block; Restricted grows with it. pool.Restricted
 // takes the stored value. False with *why when not stored.
-bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why = nullptr);
+bool AddBlock(TPulaData& pool, qint64 first, qint64 last, TAnswer* why = nullptr);
 // Nothing when the query failed.
 std::optional<QList<TPulaBlokData>> ListBlocks(qint32 poolId, QString* error = nullptr);
 // Deletes exactly the block first..last (Refused when the pool has no such block); Restricted
 // shrinks with it in the same transaction. pool.Restricted takes the stored value.
-bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TStoreAnswer* why = nullptr);
+bool DeleteBlock(TPulaData& pool, qint64 first, qint64 last, TAnswer* why = nullptr);
 int CheckBlockOverlap(qint32 poolId, qint64 first, qint64 last); // 0, or 500 when it meets one or failed
 // The pool's blocked numbers in low..high: the overlap of every block with the range. 0 with
 // *error set on failure.
 qint64 CountBlockedInRange(const QString& first, const QString& last, qint64 low, qint64 high, QString* error = nullptr);
-// 0 when the range meets no stored pool; 500 (with the "Uwaga" box unless quiet) when it does;
-// 500 with *error set (and the "Błąd" box unless quiet) when the query failed.
-int CheckPoolOverlap(const QString& first, const QString& last, bool quiet, QString* error = nullptr);
+// Done when the range meets no stored pool; Refused (kPoolOverlapMessage) when it does; Failed
+// when the query failed.
+TAnswer CheckPoolOverlap(const QString& first, const QString& last);
 
 // Numbers a printout took from a pool before printing them.
 struct TNumberTake
@@ -83,7 +75,7 @@ struct TNumberTake
 // LastPrinted becomes the last number taken. Refused when the pool is gone or used up
 // ("pula numeracyjna została już wykorzystana"); Failed when the store cannot write.
 std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first = QString(), const QString& last = QString(),
-                                       TStoreAnswer* why = nullptr);
+                                       TAnswer* why = nullptr);
 // Gives the numbers back (LastPrinted returns to take.Before) only while LastPrinted still
 // holds take.Last: once another printout took a number after them they stay used. *givenBack
 // tells which happened. False with *error when the store failed.

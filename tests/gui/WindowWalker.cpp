@@ -139,8 +139,7 @@ void visitPoolDialogs(const TWindowVisitor& visit, const TPulaData& pool, const 
     const QString xmz = dir.filePath(QStringLiteral("pule.xmz"));
     WriteZip(xmz, {{"lekarze.xml", XmzDocument("S", {{Num(k22, 300), Num(k22, 301)}, {Num(k20, 2000)}})}});
     std::vector<TXmzEntry> entries;
-    QStringList messages;
-    if (!LoadXmzArchive(xmz, &entries, &messages) || entries.empty())
+    if (!LoadXmzArchive(xmz, &entries).Ok() || entries.empty())
         return;
     {
         TFormImportXMLTree d(ImportTreeOf(*entries.front().facade));

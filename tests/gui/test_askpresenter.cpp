@@ -3,6 +3,7 @@
 
 #include "base/Ask.h"
 #include "support/TestSupport.h"
+#include "gui/widgets/AnswerBox.h"
 #include "gui/widgets/AskPresenter.h"
 
 #include <QMessageBox>
@@ -54,4 +55,46 @@ TEST(AskPresenter, KeysGiveTheExpectedAnswers)
     }
     Ask::setPresenter({});
     StopModalWatchers();
+}
+
+// The core's answers become the boxes the windows showed before the core stopped showing them.
+TEST(AnswerBox, EachAnswerBecomesItsBox)
+{
+    struct TCase
+    {
+        TAnswer answer;
+        QString title; // as the place showing it asks; empty for the standard one
+        AskIcon icon;
+        QString shownTitle; // empty: no box
+    };
+    const TCase cases[] = {
+        {TAnswer::done(), {}, AskIcon::Error, {}},
+        {TAnswer::refused(QStringLiteral("zakres")), {}, AskIcon::Error, QStringLiteral("Uwaga")},
+        {TAnswer::failed(QStringLiteral("zapis: błąd"), QStringLiteral("disk I/O error")), {}, AskIcon::Error,
+         QStringLiteral("Błąd")},
+        {TAnswer::refused(QStringLiteral("numer")), Ask::kTitleError, AskIcon::Error, QStringLiteral("Błąd")},
+        {TAnswer::failed(QStringLiteral("import\rpowód")), Ask::kTitleMessage, AskIcon::Error, QStringLiteral("Komunikat")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(qPrintable(c.answer.Message));
+        AskRecorder boxes;
+        ShowAnswer(c.answer, c.title, c.icon);
+        if (c.shownTitle.isEmpty()) {
+            EXPECT_TRUE(boxes.shown().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().at(0).title, c.shownTitle);
+        EXPECT_EQ(boxes.shown().at(0).icon, c.icon);
+        EXPECT_EQ(boxes.shown().at(0).text, c.answer.Message); // the reason is part of the message, never added
+        EXPECT_EQ(boxes.shown().at(0).buttons, AskButtons::Ok);
+    }
+
+    // An XMZ document's fault: a plain box with the program's title.
+    AskRecorder boxes;
+    ShowXmzFault(QStringLiteral("Błąd struktury pliku XMZ.\r\nBrak znacznika: \"recepty\"."));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Solvira 4.50"));
+    EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::None);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Błąd struktury pliku XMZ.\r\nBrak znacznika: \"recepty\"."));
 }

@@ -140,8 +140,7 @@ TEST(Screenshots, PoolPanelAndDialogs)
         const QString xmz = folder.file(QStringLiteral("pule.xmz"));
         WriteZip(xmz, {{"lekarze.xml", XmzDocument("S", {{Num(k22, 300), Num(k22, 301), Num(k22, 400)}, {Num(k20, 2000)}})}});
         std::vector<TXmzEntry> entries;
-        QStringList messages;
-        ASSERT_TRUE(LoadXmzArchive(xmz, &entries, &messages));
+        ASSERT_TRUE(LoadXmzArchive(xmz, &entries).Ok());
         {
             TFormImportXMLTree d(ImportTreeOf(*entries.front().facade), &window);
             save(&d, "import-tree");

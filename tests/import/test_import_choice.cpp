@@ -44,20 +44,20 @@ TEST_F(StoreFixture, GatheringMarksOverlapsQuietlyAndTakesEachRunOnce)
     ASSERT_TRUE(AddPool(Num(k22, 100), Num(k22, 150)));
     AskRecorder boxes;
     QList<TPulaData> rows;
-    ASSERT_TRUE(GatherImportRows(rows, {{Num(k22, 1), Num(k22, 9)}, {Num(k22, 140), Num(k22, 160)}}));
+    ASSERT_TRUE(GatherImportRows(rows, {{Num(k22, 1), Num(k22, 9)}, {Num(k22, 140), Num(k22, 160)}}).Ok());
     // The second entry repeats a run and holds one that meets an earlier row.
-    ASSERT_TRUE(GatherImportRows(rows, {{Num(k22, 1), Num(k22, 9)}, {Num(k22, 5), Num(k22, 20)}, {Num(k22, 200), Num(k22, 200)}}));
+    ASSERT_TRUE(GatherImportRows(rows, {{Num(k22, 1), Num(k22, 9)}, {Num(k22, 5), Num(k22, 20)}, {Num(k22, 200), Num(k22, 200)}}).Ok());
     QList<int> statuses;
     for (const TPulaData& r : rows)
         statuses << r.Status;
     EXPECT_EQ(statuses, QList<int>({0, 1, 1, 0}));
     EXPECT_TRUE(boxes.shown().isEmpty());
 
-    const TImportResult result = ImportChosenPools(rows);
+    const TImportResult result = ImportPools(rows);
     EXPECT_EQ(result.pools, 2);
     EXPECT_EQ(result.numbers, 10);
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: 2\r"
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(result.summary, QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: 2\r"
                                                     "łączna liczba zaimportowanych recept: 10\r")
                                          + NotImportedText({rows[1], rows[2]}));
     EXPECT_EQ(ListPools(false)->size(), 3);

@@ -1,11 +1,14 @@
-// Storing imported pools: overlaps skipped with their messages, the summary, the CLI command.
+// Storing imported pools: the answers, the summary naming the pools left out, the CLI command.
 #include "XmzFixture.h"
-#include "import/svPulaImport.h"
+#include "import/svImportChoice.h"
 #include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPulaImport.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 namespace
 {
@@ -20,73 +23,65 @@ QStringList run(const QString& t, std::initializer_list<int> serials)
     return l;
 }
 
-TEST(ImportStore, OverlapsAreSkippedWithTheirMessagesAndTheSummaryCountsTheRest)
+TPulaData row(const QString& t, int first, int last, int status = 0)
 {
-    TempDataFolder dir;
-    QString error;
-    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
-    ASSERT_TRUE(AddPool(Num(k22, 100), Num(k22, 150)));
-    AskRecorder boxes;
-    QList<TPulaData> rows;
-    for (const auto& [a, b] : {std::pair{140, 160}, std::pair{200, 299}, std::pair{300, 300}}) {
-        TPulaData r;
-        r.Start = Num(k22, a);
-        r.End = Num(k22, b);
-        rows << r;
-    }
-    const TImportResult result = ImportPools(rows);
-    EXPECT_EQ(result.pools, 2);
-    EXPECT_EQ(result.numbers, 101);
-    EXPECT_TRUE(result.accepted);
-    ASSERT_EQ(boxes.shown().size(), 3);
-    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Uwaga"));
-    EXPECT_EQ(boxes.shown().at(1).title, QStringLiteral("Ostrzeżenie"));
-    EXPECT_EQ(boxes.shown().at(1).text, QStringLiteral("wystąpił nieoczekiwany problem z importem puli:\r") + Num(k22, 140)
-                                            + QStringLiteral(" - ") + Num(k22, 160) + QStringLiteral("  (21)"));
-    EXPECT_EQ(boxes.shown().at(2).title, QStringLiteral("Informacja"));
-    EXPECT_EQ(boxes.shown().at(2).text, QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: 2\r"
-                                                       "łączna liczba zaimportowanych recept: 101"));
-    EXPECT_EQ(ListPools(false)->size(), 3);
-
-    AskRecorder empty;
-    EXPECT_FALSE(ImportPools({}).accepted);
-    ASSERT_EQ(empty.shown().size(), 1);
-    EXPECT_EQ(empty.shown().at(0).text, QStringLiteral("brak pul numeracyjnych do zaimportowania"));
-    Db::Close();
+    TPulaData r;
+    r.Start = Num(t, first);
+    r.End = Num(t, last);
+    r.Status = status;
+    return r;
 }
 
-TEST(ImportStore, OnlyStatusZeroRowsAreStoredAndTheCursorIsNormalWhileABoxIsUp)
+struct ImportCase
 {
-    TempDataFolder dir;
-    QString error;
-    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
-    ASSERT_TRUE(AddPool(Num(k20, 10), Num(k20, 20)));
-    AskRecorder boxes;
-    QStringList trace;
-    TImportHooks hooks;
-    hooks.busy = [&](bool on) { trace << QString::number(boxes.shown().size()) + (on ? "busy" : "idle"); };
-    hooks.beforeSummary = [&] { trace << QString::number(boxes.shown().size()) + "hide"; };
-    QList<TPulaData> rows(3);
-    rows[0].Start = Num(k20, 15), rows[0].End = Num(k20, 30);                       // overlaps
-    rows[1].Start = Num(k20, 40), rows[1].End = Num(k20, 49), rows[1].Status = 1; // not to be imported
-    rows[2].Start = Num(k20, 50), rows[2].End = Num(k20, 59);
-    const TImportResult result = ImportPools(rows, hooks);
-    EXPECT_EQ(result.pools, 1);
-    EXPECT_EQ(result.numbers, 10);
-    // The overlap box (1) under the busy cursor, the warning (2) with the normal one, the
-    // summary (3) after the dialog is hidden.
-    EXPECT_EQ(trace, QStringList({"0busy", "1idle", "2busy", "2idle", "2hide"}));
-    EXPECT_EQ(boxes.shown().size(), 3);
-    EXPECT_FALSE(FindPool(Num(k20, 40), Num(k20, 49)));
-    EXPECT_TRUE(FindPool(Num(k20, 50), Num(k20, 59)));
+    const char* what;
+    QList<TPulaData> rows;
+    TAnswer::Kind outcome;
+    int pools;
+    qint64 numbers;
+    int skipped;
+};
 
-    AskRecorder none;
-    trace.clear();
-    EXPECT_FALSE(ImportPools({rows[1]}, hooks).accepted);
-    EXPECT_TRUE(trace.isEmpty());
-    ASSERT_EQ(none.shown().size(), 1);
-    EXPECT_EQ(none.shown().at(0).title, QStringLiteral("Uwaga"));
-    Db::Close();
+// The one import of the window, the CLI and the benchmark: rows marked while gathering are left
+// out and named in the summary; only no rows at all is a refusal.
+TEST(ImportStore, AnswersAndSummaries)
+{
+    const ImportCase cases[] = {
+        {"no rows", {}, TAnswer::Refused, 0, 0, 0},
+        {"every row marked", {row(k22, 500, 509, 1), row(k20, 40, 49, 1)}, TAnswer::Done, 0, 0, 2},
+        {"marked and free", {row(k22, 500, 509, 1), row(k22, 600, 600), row(k20, 50, 59)}, TAnswer::Done, 2, 11, 1},
+        // Not marked, yet meeting a pool stored meanwhile (by another process): left out too.
+        {"stored meanwhile", {row(k22, 140, 160), row(k22, 700, 799)}, TAnswer::Done, 1, 100, 1},
+    };
+    for (const ImportCase& c : cases) {
+        TempDataFolder dir;
+        QString error;
+        ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+        ASSERT_TRUE(AddPool(Num(k22, 100), Num(k22, 150)));
+        AskRecorder boxes;
+        const TImportResult result = ImportPools(c.rows);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(result.answer.Outcome, c.outcome);
+        EXPECT_EQ(result.pools, c.pools);
+        EXPECT_EQ(result.numbers, c.numbers);
+        EXPECT_EQ(result.accepted, c.pools > 0);
+        ASSERT_EQ(result.skipped.size(), c.skipped);
+        EXPECT_EQ(ListPools(false)->size(), 1 + c.pools);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        if (c.outcome == TAnswer::Refused) {
+            EXPECT_EQ(result.answer.Message, QStringLiteral("brak pul numeracyjnych do zaimportowania"));
+            EXPECT_TRUE(result.summary.isEmpty());
+        } else {
+            QString summary = QStringLiteral("import został zakończony\rliczba zaimportowanych pul numeracyjnych: %1\r"
+                                             "łączna liczba zaimportowanych recept: %2")
+                                  .arg(c.pools)
+                                  .arg(c.numbers);
+            if (c.skipped > 0)
+                summary += QLatin1Char('\r') + NotImportedText(result.skipped);
+            EXPECT_EQ(result.summary, summary);
+        }
+        Db::Close();
+    }
 }
 
 struct OverlapCase
@@ -136,31 +131,23 @@ TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
                                         "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
                              .arg(Num(k22, 400))));
     QList<TPulaData> rows;
-    for (int s : {100, 200, 300, 400, 500}) {
-        TPulaData r;
-        r.Start = Num(k22, s);
-        r.End = Num(k22, s + 9);
-        rows << r;
-    }
+    for (int s : {100, 200, 300, 400, 500})
+        rows << row(k22, s, s + 9);
+    rows << row(k22, 5, 6, 1); // marked: would be named in a summary
     AskRecorder boxes;
-    QStringList trace;
-    TImportHooks hooks;
-    hooks.busy = [&](bool on) { trace << (on ? "busy" : "idle"); };
-    const TImportResult result = ImportPools(rows, hooks);
-    EXPECT_TRUE(result.failed);
+    const TImportResult result = ImportPools(rows);
+    EXPECT_EQ(result.answer.Outcome, TAnswer::Failed);
+    EXPECT_TRUE(result.answer.Message.startsWith(kImportNotStored + QStringLiteral("\r"))) << qPrintable(result.answer.Message);
+    EXPECT_TRUE(result.answer.Message.contains(QStringLiteral("brak miejsca")));
+    EXPECT_TRUE(result.answer.Reason.contains(QStringLiteral("brak miejsca")));
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ(result.pools, 0);
+    EXPECT_TRUE(result.summary.isEmpty());
     EXPECT_EQ(ListPools(false)->size(), 1); // only the pool stored before
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Komunikat"));
-    EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::Error);
-    EXPECT_TRUE(boxes.shown().at(0).text.startsWith(kImportNotStored + QStringLiteral("\r"))) << qPrintable(boxes.shown().at(0).text);
-    EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("brak miejsca")));
-    EXPECT_EQ(trace, QStringList({"busy", "idle"}));
+    EXPECT_TRUE(boxes.shown().isEmpty());
 
     // Without the fault the same import stores all five in one go.
     ASSERT_TRUE(Db::Exec(QStringLiteral("DROP TRIGGER odmowa")));
-    AskRecorder again;
     EXPECT_EQ(ImportPools(rows).pools, 5);
     EXPECT_EQ(ListPools(false)->size(), 6);
     Db::Close();
@@ -188,12 +175,62 @@ TEST(ImportStore, CliImportsTwoEntriesAndListsTheTree)
     ASSERT_EQ(first.exitCode, 0) << qPrintable(first.err);
     EXPECT_EQ(first.value("pools"), QStringLiteral("4"));
     EXPECT_EQ(first.value("numbers"), QStringLiteral("9"));
-    // Importing the same file again: every pool overlaps, each with both messages.
+    EXPECT_TRUE(first.lines().filter(QStringLiteral("skipped")).isEmpty());
+    EXPECT_TRUE(first.err.isEmpty()) << qPrintable(first.err);
+    // Importing the same file again: every pool is left out and the summary names each one.
     const CliRun again = runCli({"import", xmz}, data);
-    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.exitCode, 0) << qPrintable(again.err);
     EXPECT_EQ(again.value("pools"), QStringLiteral("0"));
-    EXPECT_EQ(again.err.count(QStringLiteral("zakres nowej puli pokrywa się z zakresem innej, istniejącej już puli")), 4);
-    EXPECT_EQ(again.err.count(QStringLiteral("wystąpił nieoczekiwany problem z importem puli: ")), 4);
+    EXPECT_EQ(again.value("numbers"), QStringLiteral("0"));
+    const QStringList skipped = again.lines().filter(QRegularExpression(QStringLiteral("^skipped\t")));
+    ASSERT_EQ(skipped.size(), 4);
+    EXPECT_EQ(skipped.at(0), QStringLiteral("skipped\t") + Num(k20, 5) + QStringLiteral("\t") + Num(k20, 7));
+    EXPECT_EQ(skipped.at(3), QStringLiteral("skipped\t") + Num(k22, 50) + QStringLiteral("\t") + Num(k22, 51));
+    EXPECT_TRUE(again.err.startsWith(QStringLiteral("nie zaimportowano pul, które pokrywają się z innymi pulami: ")))
+        << qPrintable(again.err);
+    EXPECT_EQ(again.err.count(QLatin1Char('\n')), 1);
+    EXPECT_EQ(runCli({"pool", "list"}, data).lines().size(), 4);
+}
+
+TEST(ImportStore, CliLeavesOutPoolsThatMeetEarlierOnesOfTheSameFile)
+{
+    TempDataFolder dir;
+    const QString xmz = dir.file(QStringLiteral("pule.xmz"));
+    // The second entry repeats one run (taken once) and holds one meeting the first entry's.
+    ASSERT_TRUE(WriteZip(xmz, {{"a.xml", XmzDocument("L", {run(k22, {1, 2, 3})}, false)},
+                               {"b.xml", XmzDocument("S", {run(k22, {1, 2, 3}), run(k22, {3, 4}), run(k20, {8})})}}));
+    const QString data = dir.file(QStringLiteral("dane"));
+    const CliRun r = runCli({"import", xmz}, data);
+    ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.value("pools"), QStringLiteral("2"));
+    EXPECT_EQ(r.value("numbers"), QStringLiteral("4"));
+    EXPECT_EQ(r.lines().filter(QRegularExpression(QStringLiteral("^skipped\t"))),
+              QStringList({QStringLiteral("skipped\t") + Num(k22, 3) + QStringLiteral("\t") + Num(k22, 4)}));
+}
+
+TEST(ImportStore, CliFailureOfTheStoreStoresNothing)
+{
+    TempDataFolder dir;
+    const QString xmz = dir.file(QStringLiteral("pule.xmz"));
+    ASSERT_TRUE(WriteZip(xmz, {{"a.xml", XmzDocument("L", {run(k22, {1, 2, 7})}, false)}}));
+    const QString data = dir.file(QStringLiteral("dane"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    QString error;
+    ASSERT_TRUE(Schema::OpenStore(data, &error)) << qPrintable(error);
+    // The store refuses the second pool of the file.
+    ASSERT_TRUE(Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
+                                        "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
+                             .arg(Num(k22, 7))));
+    Db::Close();
+    const CliRun r = runCli({"import", xmz}, data);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.out.isEmpty()) << qPrintable(r.out);
+    EXPECT_TRUE(r.err.startsWith(kImportNotStored + QLatin1Char(' '))) << qPrintable(r.err);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("brak miejsca")));
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
+    ASSERT_TRUE(Schema::OpenStore(data, &error)) << qPrintable(error);
+    EXPECT_TRUE(ListPools(false)->isEmpty());
+    Db::Close();
 }
 
 TEST(ImportStore, AStructuralFaultStoresNothing)
@@ -216,18 +253,14 @@ TEST(ImportStore, AStructuralFaultStoresNothing)
     EXPECT_EQ(parse.err.count(QLatin1Char('\n')), 2);
     EXPECT_EQ(runCli({"import", dir.file(QStringLiteral("brak.xmz"))}, data).exitCode, 1);
 
-    // What the dialog shows: the structural message as a plain box, then the failure box.
+    // What the dialog shows: the fault as the reason, the failure of the import as the message.
     std::vector<TXmzEntry> entries;
-    QStringList messages;
-    EXPECT_FALSE(LoadXmzArchive(xmz, &entries, &messages));
-    EXPECT_TRUE(entries.empty()); // the entry read before the fault is dropped too
     AskRecorder boxes;
-    ShowLoadFailure(messages);
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::None);
-    EXPECT_EQ(boxes.shown().at(0).text, XmzMessage(EXMZ::UnknownType));
-    EXPECT_EQ(boxes.shown().at(1).title, QStringLiteral("Komunikat"));
-    EXPECT_EQ(boxes.shown().at(1).icon, AskIcon::Error);
-    EXPECT_EQ(boxes.shown().at(1).text, kImportFailed);
+    const TAnswer loaded = LoadXmzArchive(xmz, &entries);
+    EXPECT_EQ(loaded.Outcome, TAnswer::Refused);
+    EXPECT_EQ(loaded.Message, kImportFailed);
+    EXPECT_EQ(loaded.Reason, XmzMessage(EXMZ::UnknownType));
+    EXPECT_TRUE(entries.empty()); // the entry read before the fault is dropped too
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 } // namespace

@@ -171,16 +171,4 @@ TEST(Xmz, ParserErrorsAndForeignEncodings)
     ASSERT_TRUE(g) << qPrintable(error.message);
     EXPECT_EQ(g->ProviderText(), QStringLiteral("Przychodnia Zdrowie Łódź, ul. Piotrkowska 1"));
 }
-
-TEST(Xmz, ErrorsAreShownAsPlainBoxesWithTheProgramTitle)
-{
-    AskRecorder boxes;
-    TXMZError error;
-    load("<recepty/>", &error);
-    ShowXmzError(error);
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Solvira 4.50"));
-    EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::None);
-    EXPECT_EQ(boxes.shown().at(0).text, error.message);
-}
 } // namespace

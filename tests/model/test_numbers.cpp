@@ -166,7 +166,7 @@ struct RangeCase
     const char* message; // empty when valid
 };
 
-TEST(Numbers, ValidateRangeMessagesAndBoxes)
+TEST(Numbers, ValidateRangeAnswers)
 {
     const RangeCase cases[] = {
         {"07123456789000000152", "07123456789000000255", ""},
@@ -195,20 +195,13 @@ TEST(Numbers, ValidateRangeMessagesAndBoxes)
     for (const auto& c : cases) {
         AskRecorder boxes;
         const QString expected = QString::fromUtf8(c.message);
-        const int result = ValidateRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), false);
-        EXPECT_EQ(result, expected.isEmpty() ? 0 : 500) << c.first << " " << c.last;
-        if (expected.isEmpty()) {
-            EXPECT_TRUE(boxes.shown().isEmpty());
-        } else {
-            ASSERT_EQ(boxes.shown().size(), 1);
-            EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Błąd"));
-            EXPECT_EQ(boxes.shown().at(0).icon, AskIcon::Error);
-            EXPECT_EQ(boxes.shown().at(0).text, expected);
-        }
-        // Quiet: the same result and no box.
-        AskRecorder quiet;
-        EXPECT_EQ(ValidateRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last), true), result);
-        EXPECT_TRUE(quiet.shown().isEmpty());
+        const TAnswer answer = ValidateRange(QString::fromLatin1(c.first), QString::fromLatin1(c.last));
+        // A fault is a refusal of the input (never a failure), its message the one RangeError gives.
+        EXPECT_EQ(answer.Outcome, expected.isEmpty() ? TAnswer::Done : TAnswer::Refused) << c.first << " " << c.last;
+        EXPECT_EQ(answer.Message, expected) << c.first << " " << c.last;
+        EXPECT_TRUE(answer.Reason.isEmpty());
+        // The rules only answer: showing is the caller's.
+        EXPECT_TRUE(boxes.shown().isEmpty());
     }
 }
 

@@ -287,7 +287,7 @@ TEST_F(PrintOrders, SerialOrderPlansTakesPrintsAndRecords)
     ASSERT_TRUE(AddBlock(pool, 3, 3));
     TSerialRequest request{layout(), pool.Id, 1, 10};
     TSerialPrintOrder order;
-    TStoreAnswer why;
+    TAnswer why;
     ASSERT_TRUE(order.Plan(request, &why)) << qPrintable(why.Message);
     EXPECT_EQ(order.CountText(), QStringLiteral("10-1"));
     EXPECT_EQ(order.FormsPerPage(), 3);
@@ -329,7 +329,7 @@ TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
     const TPulaData pool = *AddPool(num(1), num(2));
     TSingleRequest request{layout(), pool.Id};
     TSinglePrintOrder first, second;
-    TStoreAnswer why;
+    TAnswer why;
     ASSERT_TRUE(first.Plan(request, &why));
     ASSERT_TRUE(second.Plan(request, &why));
     EXPECT_EQ(first.ExpectedNumber(), num(1));
@@ -345,7 +345,7 @@ TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
     EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, num(2));
     TSinglePrintOrder third;
     EXPECT_FALSE(third.Plan(request, &why));
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+    EXPECT_EQ(why.Outcome, TAnswer::Refused);
     EXPECT_EQ(why.Message, kPoolUsedUpMessage);
 
     // A store that cannot write refuses at the take, before anything is printed.
@@ -354,7 +354,7 @@ TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
     ASSERT_TRUE(readOnly.Plan({layout(), other.Id}, &why));
     ASSERT_TRUE(Db::Exec(QStringLiteral("PRAGMA query_only = 1")));
     EXPECT_FALSE(readOnly.Take(&why));
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_EQ(why.Outcome, TAnswer::Failed);
     EXPECT_TRUE(why.Message.contains(QStringLiteral("tylko do odczytu"))) << qPrintable(why.Message);
     EXPECT_FALSE(readOnly.Taken());
 }

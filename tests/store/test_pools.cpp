@@ -140,16 +140,28 @@ TEST_F(PoolsTest, TheIssueAndSerialListsOfferTheirOwnPools)
 TEST_F(PoolsTest, PoolOverlapWithinTheSameConstantPartOnly)
 {
     ASSERT_TRUE(AddPool(num(100), num(200)));
-    EXPECT_EQ(CheckPoolOverlap(num(150), num(160), true), 500);
-    EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_EQ(CheckPoolOverlap(num(190), num(250), false), 500);
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Uwaga"));
-    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("zakres nowej puli pokrywa się z zakresem innej, istniejącej już puli"));
-    EXPECT_EQ(CheckPoolOverlap(num(201), num(300), false), 0);
+    struct Case
+    {
+        QString first;
+        QString last;
+        TAnswer::Kind outcome;
+    };
     // Another first 8 characters: never compared.
     const QString other = QStringLiteral("0107304500000000000189");
-    EXPECT_EQ(CheckPoolOverlap(NumberWithSerial(other, 150), NumberWithSerial(other, 160), true), 0);
+    const Case cases[] = {
+        {num(150), num(160), TAnswer::Refused}, // inside
+        {num(190), num(250), TAnswer::Refused}, // across the end
+        {num(50), num(100), TAnswer::Refused},  // shares the first number
+        {num(201), num(300), TAnswer::Done},
+        {num(1), num(99), TAnswer::Done},
+        {NumberWithSerial(other, 150), NumberWithSerial(other, 160), TAnswer::Done},
+    };
+    for (const Case& c : cases) {
+        const TAnswer answer = CheckPoolOverlap(c.first, c.last);
+        EXPECT_EQ(answer.Outcome, c.outcome) << qPrintable(c.first) << " " << qPrintable(c.last);
+        EXPECT_EQ(answer.Message, c.outcome == TAnswer::Refused ? kPoolOverlapMessage : QString());
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
 TEST_F(PoolsTest, NumbersAreTakenBeforePrintingAndGivenBackOnlyWhileNobodyTookMore)
@@ -178,15 +190,15 @@ TEST_F(PoolsTest, NumbersAreTakenBeforePrintingAndGivenBackOnlyWhileNobodyTookMo
     EXPECT_EQ(lastPrinted(p.Id), num(1));
 
     // A serial printout takes a range; one starting at a number taken meanwhile is refused.
-    TStoreAnswer why;
+    TAnswer why;
     const auto range = TakeNumbers(p.Id, num(3), num(6), &why);
     ASSERT_TRUE(range) << qPrintable(why.Message);
     EXPECT_EQ(lastPrinted(p.Id), num(6));
     EXPECT_FALSE(TakeNumbers(p.Id, num(5), num(7), &why));
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+    EXPECT_EQ(why.Outcome, TAnswer::Refused);
     EXPECT_EQ(why.Message, QStringLiteral("numer %1 został już wydrukowany").arg(num(5)));
     EXPECT_FALSE(TakeNumbers(p.Id, num(7), num(11), &why)); // past the pool's end
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+    EXPECT_EQ(why.Outcome, TAnswer::Refused);
     ASSERT_TRUE(TakeNumbers(p.Id, num(7), num(10)));
     EXPECT_FALSE(TakeNumbers(p.Id, QString(), QString(), &why));
     EXPECT_EQ(why.Message, kPoolUsedUpMessage);
@@ -234,14 +246,14 @@ TEST_F(PoolsTest, BlocksAreCheckedAndDeletedOneByOne)
         {60, 61, QStringLiteral("zakres blokowanych recept pokrywa się z innym zakresem zablokowanych numerów w tej puli")},
     };
     for (const auto& c : refused) {
-        TStoreAnswer why;
+        TAnswer why;
         EXPECT_FALSE(AddBlock(p, c.from, c.to, &why)) << c.from << ".." << c.to;
-        EXPECT_EQ(why.Outcome, TStoreAnswer::Refused);
+        EXPECT_EQ(why.Outcome, TAnswer::Refused);
         EXPECT_EQ(why.Message, c.message);
     }
     ASSERT_TRUE(AddBlock(p, 70, 70));
     // 0..0 is no longer "every block": it is a block the pool does not have.
-    TStoreAnswer why;
+    TAnswer why;
     EXPECT_FALSE(DeleteBlock(p, 0, 0, &why));
     EXPECT_EQ(why.Message, QStringLiteral("w tej puli nie ma takiego zakresu zablokowanych numerów"));
     EXPECT_FALSE(DeleteBlock(p, 10, 59, &why)); // not the stored block: nothing changes
@@ -265,14 +277,14 @@ TEST_F(PoolsTest, EngineFailuresReachTheCaller)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(ListBlocks(p.Id));
     EXPECT_EQ(CheckBlockOverlap(p.Id, 1, 2), 500);
-    TStoreAnswer why;
+    TAnswer why;
     TPulaData copy = p;
     EXPECT_FALSE(AddBlock(copy, 1, 2, &why));
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_EQ(why.Outcome, TAnswer::Failed);
     EXPECT_TRUE(why.Message.startsWith(QStringLiteral("Nie można zapisać zakresu zablokowanych numerów: ")))
         << qPrintable(why.Message);
     EXPECT_FALSE(TakeNumbers(p.Id, QString(), QString(), &why));
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_EQ(why.Outcome, TAnswer::Failed);
     EXPECT_EQ(FindPoolById(p.Id)->LastPrinted, QString()); // nothing taken
 
     ASSERT_TRUE(Db::Exec(QStringLiteral("ALTER TABLE data_101 RENAME TO data_101_gone")));
@@ -283,9 +295,12 @@ TEST_F(PoolsTest, EngineFailuresReachTheCaller)
     EXPECT_FALSE(FindPoolById(p.Id, &error));
     EXPECT_FALSE(error.isEmpty());
     // A failed overlap query is no "no overlap": the pool is not stored.
-    EXPECT_EQ(CheckPoolOverlap(num(200), num(300), true, &error), 500);
+    const TAnswer overlap = CheckPoolOverlap(num(200), num(300));
+    EXPECT_EQ(overlap.Outcome, TAnswer::Failed);
+    EXPECT_TRUE(overlap.Message.startsWith(QStringLiteral("Nie można sprawdzić zakresu puli: "))) << qPrintable(overlap.Message);
+    EXPECT_TRUE(overlap.Reason.contains(QStringLiteral("no such table"))) << qPrintable(overlap.Reason);
     EXPECT_FALSE(AddPool(num(200), num(300), &why));
-    EXPECT_EQ(why.Outcome, TStoreAnswer::Failed);
+    EXPECT_EQ(why.Outcome, TAnswer::Failed);
     EXPECT_TRUE(why.Message.contains(QStringLiteral("(no such table"))) << qPrintable(why.Message);
     EXPECT_TRUE(boxes.shown().isEmpty());
 }

@@ -255,7 +255,7 @@ bool TPanelWystawienie::PrintPrescription()
 
     bool done = false;
     TSinglePrintOrder order;
-    TStoreAnswer why;
+    TAnswer why;
     if (!order.Plan(request, &why) || !order.Take(&why)) {
         // Nothing was printed; the pool may have been used up meanwhile.
         Ask::error(why.Message);

@@ -5,6 +5,7 @@
 #include "base/svGlobals.h"
 #include "store/svDBPula.h"
 #include "store/svPoolView.h"
+#include "gui/widgets/AnswerBox.h"
 #include "gui/widgets/ListHelpers.h"
 #include "ui_TFormAddPool.h"
 
@@ -133,10 +134,15 @@ void TFormAddPool::accept()
     // Enter on the default button leaves no edit: the leave step runs here first.
     LeaveNumber(ui->EdStarting);
     LeaveNumber(ui->EdEnding);
-    if (ValidateRange(First(), Last(), false) != 0)
+    const TAnswer range = ValidateRange(First(), Last());
+    if (!range.Ok()) {
+        ShowAnswer(range, Ask::kTitleError);
         return;
-    QString error;
-    if (CheckPoolOverlap(First(), Last(), false, &error) != 0)
+    }
+    const TAnswer overlap = CheckPoolOverlap(First(), Last());
+    if (!overlap.Ok()) {
+        ShowAnswer(overlap);
         return;
+    }
     QDialog::accept();
 }

@@ -1,5 +1,7 @@
 #include "gui/pools/TFormPulaBlokada.h"
 
+#include "gui/widgets/AnswerBox.h"
+
 #include "model/svNumbers.h"
 #include "base/Ask.h"
 #include "store/svDBPula.h"
@@ -74,12 +76,9 @@ void TFormPulaBlokada::accept()
         Ask::refused(kBlockNothingChosenMessage);
         return;
     }
-    TStoreAnswer why;
+    TAnswer why;
     if (!AddBlock(m_pool, *a, *b, &why)) {
-        if (why.Outcome == TStoreAnswer::Refused)
-            Ask::refused(why.Message);
-        else
-            Ask::error(why.Message);
+        ShowAnswer(why);
         return;
     }
     QDialog::accept();

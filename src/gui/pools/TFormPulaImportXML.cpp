@@ -3,6 +3,7 @@
 #include "import/svImportChoice.h"
 #include "model/svNumbers.h"
 #include "base/Ask.h"
+#include "gui/widgets/AnswerBox.h"
 #include "base/BusyCursor.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/ListHelpers.h"
@@ -15,7 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <optional>
 
 TFormPulaImportXML::TFormPulaImportXML(const QString& path, QWidget* parent)
     : QDialog(parent)
@@ -59,12 +59,15 @@ int TFormPulaImportXML::exec()
 void TFormPulaImportXML::Load()
 {
     std::vector<TXmzEntry> entries;
-    QStringList messages;
     {
         BusyCursor busy;
-        if (!LoadXmzArchive(m_path, &entries, &messages)) {
+        const TAnswer loaded = LoadXmzArchive(m_path, &entries);
+        if (!loaded.Ok()) {
             busy.Pause();
-            ShowLoadFailure(messages);
+            // The document's fault as the reader shows it, then the failure of the import.
+            if (!loaded.Reason.isEmpty())
+                ShowXmzFault(loaded.Reason);
+            ShowAnswer(loaded, Ask::kTitleMessage);
             m_rows.clear();
             reject();
             return;
@@ -80,9 +83,7 @@ void TFormPulaImportXML::Load()
 
 void TFormPulaImportXML::AddRuns(const QList<TPoolSpan>& runs)
 {
-    QString error;
-    if (!GatherImportRows(m_rows, runs, &error))
-        Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać pul numeracyjnych"), error));
+    ShowAnswer(GatherImportRows(m_rows, runs));
     fillRows();
 }
 
@@ -141,16 +142,17 @@ void TFormPulaImportXML::Import()
 {
     ui->BImport->setEnabled(false);
     ui->BAnuluj->setEnabled(false);
-    std::optional<BusyCursor> busy;
-    TImportHooks hooks;
-    hooks.busy = [&](bool on) {
-        if (on)
-            busy.emplace();
-        else
-            busy.reset();
-    };
-    hooks.beforeSummary = [this] { hide(); };
-    const TImportResult result = ImportChosenPools(m_rows, hooks);
+    TImportResult result;
+    {
+        BusyCursor busy; // gone before any box comes up
+        result = ImportPools(m_rows);
+    }
+    if (!result.answer.Ok()) {
+        ShowAnswer(result.answer, result.answer.Outcome == TAnswer::Failed ? Ask::kTitleMessage : QString());
+    } else {
+        hide(); // the summary comes up alone
+        Ask::information(result.summary);
+    }
     ui->BImport->setEnabled(true);
     ui->BAnuluj->setEnabled(true);
     if (result.accepted)

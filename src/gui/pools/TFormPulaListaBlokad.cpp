@@ -66,7 +66,7 @@ void TFormPulaListaBlokad::DeleteSelectedBlock()
     if (rows.isEmpty())
         return;
     const auto block = rows.first()->data(0, Qt::UserRole).value<TPulaBlokData>();
-    TStoreAnswer why;
+    TAnswer why;
     if (DeleteBlock(m_pool, block.Start, block.End, &why))
         delete rows.first();
     else

@@ -155,7 +155,7 @@ void TPanelPule::AddPoolByHand()
 {
     TFormAddPool dialog(this);
     if (dialog.exec() == QDialog::Accepted) {
-        TStoreAnswer why;
+        TAnswer why;
         if (const auto pool = AddPool(dialog.First(), dialog.Last(), &why)) {
             ui->LVPula->setCurrentItem(SetPoolRow(*pool));
             FitColumns(ui->LVPula, kPoolColumns);

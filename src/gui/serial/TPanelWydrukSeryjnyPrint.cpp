@@ -14,11 +14,11 @@
 
 namespace
 {
-void showAnswer(const TStoreAnswer& why)
+void showAnswer(const TAnswer& why)
 {
-    if (why.Outcome == TStoreAnswer::Failed)
+    if (why.Outcome == TAnswer::Failed)
         Ask::error(why.Message);
-    else if (why.Outcome == TStoreAnswer::Refused)
+    else if (why.Outcome == TAnswer::Refused)
         Ask::refused(why.Message);
 }
 } // namespace
@@ -99,7 +99,7 @@ void TPanelWydrukSeryjny::Print()
         request.To = ui->CBEnd->value();
     }
     TSerialPrintOrder order;
-    TStoreAnswer why;
+    TAnswer why;
     if (!order.Plan(request, &why)) {
         showAnswer(why);
         return;
