@@ -7,6 +7,7 @@ struct AskState
     Ask::Presenter presenter;
     QList<AskAnswer> queue;
     QList<AskBox> shown;
+    bool recording = false;
 };
 
 AskState& state()
@@ -32,7 +33,8 @@ namespace Ask
 AskAnswer show(const AskBox& box)
 {
     auto& s = state();
-    s.shown.append(box);
+    if (s.recording)
+        s.shown.append(box);
     if (!s.queue.isEmpty())
         return s.queue.takeFirst();
     if (s.presenter)
@@ -68,6 +70,18 @@ bool question(const QString& text)
 void setPresenter(Presenter presenter)
 {
     state().presenter = std::move(presenter);
+}
+
+void setRecording(bool on)
+{
+    state().recording = on;
+    if (!on)
+        state().shown.clear();
+}
+
+bool recording()
+{
+    return state().recording;
 }
 
 void queueAnswer(AskAnswer answer)

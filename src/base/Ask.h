@@ -1,6 +1,6 @@
 // Every modal message box of the program goes through Ask, so tests can answer boxes from a
-// queue and inspect each one that was shown. The core has no widgets: the GUI installs a
-// presenter that shows a real box; without one (CLI, core tests) boxes are only recorded.
+// queue and, once they turn recording on, inspect each one that was shown. The core has no
+// widgets: the GUI installs a presenter that shows a real box; without one nothing is shown.
 #pragma once
 
 #include <QList>
@@ -34,7 +34,7 @@ inline const QString kTitleQuestion = QStringLiteral("Pytanie");
 inline const QString kTitleInfo = QStringLiteral("Informacja");
 inline const QString kTitleMessage = QStringLiteral("Komunikat");
 
-// Shows a box (or takes the next queued answer) and records it.
+// Shows a box (or takes the next queued answer); records it when recording is on.
 AskAnswer show(const AskBox& box);
 
 // Shorthands for the fixed kinds of box.
@@ -49,7 +49,10 @@ bool question(const QString& text);                       // "Pytanie", Yes/No; 
 using Presenter = std::function<AskAnswer(const AskBox&)>;
 void setPresenter(Presenter presenter);
 
-// Test hooks: queued answers are used first, one per box, without showing anything.
+// Test hooks: queued answers are used first, one per box, without showing anything. Boxes are
+// kept for shown() only while recording is on; the running program keeps none.
+void setRecording(bool on);
+bool recording();
 void queueAnswer(AskAnswer answer);
 void clearQueue();
 int queuedCount();

@@ -24,7 +24,9 @@ TempDataFolder::~TempDataFolder()
 }
 
 AskRecorder::AskRecorder()
+    : m_wasRecording(Ask::recording())
 {
+    Ask::setRecording(true);
     Ask::clearQueue();
     Ask::clearShown();
 }
@@ -33,6 +35,7 @@ AskRecorder::~AskRecorder()
 {
     Ask::clearQueue();
     Ask::clearShown();
+    Ask::setRecording(m_wasRecording);
 }
 
 QStringList CliRun::lines() const

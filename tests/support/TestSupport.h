@@ -51,13 +51,17 @@ protected:
     TempDataFolder dir;
 };
 
-// Clears queued answers and the record of shown boxes before and after a test.
+// Turns recording on and clears queued answers and the record of shown boxes, before and after
+// a test.
 class AskRecorder
 {
 public:
     AskRecorder();
     ~AskRecorder();
     QList<AskBox> shown() const { return Ask::shown(); }
+
+private:
+    bool m_wasRecording; // recording is on while a recorder lives
 };
 
 // Fixes Clock::now() for the lifetime of the object.

@@ -1,4 +1,5 @@
 // Test main: a QApplication for the whole run, then GoogleTest.
+#include "base/Ask.h"
 #include "gui/widgets/svShellWidgets.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The windows are drawn as the program draws them.
     QApplication::setStyle(new TFocusStyle);
+    // The window tests inspect the boxes they brought up.
+    Ask::setRecording(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
