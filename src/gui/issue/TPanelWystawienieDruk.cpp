@@ -11,6 +11,7 @@
 #include "gui/widgets/TSVPreview.h"
 #include "settings/svUstawienia.h"
 #include "base/Ask.h"
+#include "gui/widgets/AnswerBox.h"
 #include "base/BusyCursor.h"
 #include "base/Clock.h"
 #include "base/svGlobals.h"
@@ -258,7 +259,7 @@ bool TPanelWystawienie::PrintPrescription()
     TAnswer why;
     if (!order.Plan(request, &why) || !order.Take(&why)) {
         // Nothing was printed; the pool may have been used up meanwhile.
-        Ask::error(why.Message);
+        ShowAnswer(why, Ask::kTitleError);
         if (request.PoolId > 0) {
             FillIssuePools(request.PoolId);
             UpdateNumberingControls();
@@ -278,7 +279,7 @@ bool TPanelWystawienie::PrintPrescription()
         } else if (order.NeedsQuestion()) {
             const bool yes = Ask::question(kConfirm);
             if (!order.Finish(yes, &why))
-                Ask::error(why.Message);
+                ShowAnswer(why, Ask::kTitleError);
             done = yes;
             // Read again whether confirmed or not: the pool may have changed meanwhile.
             FillIssuePools(yes ? -1 : request.PoolId);

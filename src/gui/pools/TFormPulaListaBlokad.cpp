@@ -1,6 +1,7 @@
 #include "gui/pools/TFormPulaListaBlokad.h"
 
 #include "base/Ask.h"
+#include "gui/widgets/AnswerBox.h"
 #include "store/svPoolView.h"
 #include "gui/widgets/ListHelpers.h"
 #include "ui_TFormPulaListaBlokad.h"
@@ -70,6 +71,6 @@ void TFormPulaListaBlokad::DeleteSelectedBlock()
     if (DeleteBlock(m_pool, block.Start, block.End, &why))
         delete rows.first();
     else
-        Ask::error(why.Message);
+        ShowAnswer(why, Ask::kTitleError);
     updateActions();
 }

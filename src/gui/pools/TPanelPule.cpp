@@ -1,6 +1,7 @@
 #include "gui/pools/TPanelPule.h"
 
 #include "base/Ask.h"
+#include "gui/widgets/AnswerBox.h"
 #include "base/BusyCursor.h"
 #include "store/svPoolView.h"
 #include "gui/widgets/FilePicker.h"
@@ -160,7 +161,7 @@ void TPanelPule::AddPoolByHand()
             ui->LVPula->setCurrentItem(SetPoolRow(*pool));
             FitColumns(ui->LVPula, kPoolColumns);
         } else {
-            Ask::error(why.Message);
+            ShowAnswer(why, Ask::kTitleError);
         }
     }
     UpdatePoolActions();

@@ -5,23 +5,13 @@
 #include "gui/serial/TFormNrSerPrint.h"
 #include "gui/widgets/TSVPreview.h"
 #include "base/Ask.h"
+#include "gui/widgets/AnswerBox.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/ListHelpers.h"
 #include "gui/widgets/PreviewBatch.h"
 #include "gui/pools/TFormPulaWlasciwosci.h"
 #include "gui/widgets/TPrinterChoice.h"
 #include "ui_TPanelWydrukSeryjny.h"
-
-namespace
-{
-void showAnswer(const TAnswer& why)
-{
-    if (why.Outcome == TAnswer::Failed)
-        Ask::error(why.Message);
-    else if (why.Outcome == TAnswer::Refused)
-        Ask::refused(why.Message);
-}
-} // namespace
 
 void TPanelWydrukSeryjny::poolProperties()
 {
@@ -101,7 +91,7 @@ void TPanelWydrukSeryjny::Print()
     TSerialPrintOrder order;
     TAnswer why;
     if (!order.Plan(request, &why)) {
-        showAnswer(why);
+        ShowAnswer(why);
         return;
     }
     TFormNrSerPrint dialog(this);
@@ -116,7 +106,7 @@ void TPanelWydrukSeryjny::Print()
             RefillWithPool(pool->Id);
     };
     if (!order.Take(&why)) {
-        showAnswer(why);
+        ShowAnswer(why);
         refill();
         return;
     }
@@ -131,7 +121,7 @@ void TPanelWydrukSeryjny::Print()
     if (!ok) {
         Ask::error(QStringLiteral("Drukowanie nie powiodło się."));
         if (!order.Finish(false, &why))
-            showAnswer(why);
+            ShowAnswer(why);
         refill();
         return;
     }
@@ -140,6 +130,6 @@ void TPanelWydrukSeryjny::Print()
         confirmed = Ask::question(QStringLiteral("Zaczekaj, aż wszystkie strony zostaną wydrukowane i odpowiedz na pytanie\n"
                                                  "czy wydruk jest poprawny ?"));
     if (!order.Finish(confirmed, &why))
-        showAnswer(why);
+        ShowAnswer(why);
     refill();
 }
