@@ -1,7 +1,7 @@
 // The message boxes as the user sees them: Polish buttons, Enter takes the default, Esc the safe answer.
 #include "UiTestSupport.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "support/TestSupport.h"
 #include "gui/widgets/AnswerBox.h"
 #include "gui/widgets/AskPresenter.h"

@@ -2,7 +2,7 @@
 // help asked for while a modal dialog runs, and web and e-mail addresses that no program takes.
 #include "UiTestSupport.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/Paths.h"
 #include "gui/widgets/TFormHelp.h"
 #include "gui/widgets/svHelp.h"

@@ -6,7 +6,7 @@
 #include "model/svNumbers.h"
 #include "gui/widgets/TSVPreview.h"
 #include "settings/svUstawienia.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/Startup.h"
 #include "base/svGlobals.h"
 #include "gui/app/TFormMain.h"

@@ -2,7 +2,7 @@
 #include "UiTestSupport.h"
 
 #include "settings/svUstawienia.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/app/TFormMain.h"
 #include "gui/widgets/svShellWidgets.h"

@@ -1,7 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/Clock.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"

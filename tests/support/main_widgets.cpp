@@ -1,5 +1,5 @@
 // Test main: a QApplication for the whole run, then GoogleTest.
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/svShellWidgets.h"
 
 #include <QApplication>

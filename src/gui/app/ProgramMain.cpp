@@ -1,7 +1,7 @@
 #include "gui/app/ProgramMain.h"
 
 #include "settings/svUstawienia.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/Paths.h"
 #include "base/QtTranslations.h"
 #include "base/Startup.h"

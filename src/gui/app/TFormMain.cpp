@@ -4,7 +4,7 @@
 #include "gui/widgets/TSVPreview.h"
 #include "gui/settings/TFormUstawieniaWizard.h"
 #include "gui/settings/TPanelUstawienia.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/app/TFormAbout.h"
 #include "gui/widgets/WindowFit.h"

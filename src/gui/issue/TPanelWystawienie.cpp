@@ -4,7 +4,7 @@
 
 #include "gui/widgets/TSVPreview.h"
 #include "settings/svUstawienia.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/Clock.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/ListHelpers.h"

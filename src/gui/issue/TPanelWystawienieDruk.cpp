@@ -10,7 +10,7 @@
 #include "printing/svPrintOrder.h"
 #include "gui/widgets/TSVPreview.h"
 #include "settings/svUstawienia.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/AnswerBox.h"
 #include "base/BusyCursor.h"
 #include "base/Clock.h"

@@ -3,7 +3,7 @@
 #include "gui/widgets/AnswerBox.h"
 
 #include "model/svNumbers.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "store/svDBPula.h"
 #include "store/svPoolView.h"
 #include "gui/widgets/ListHelpers.h"

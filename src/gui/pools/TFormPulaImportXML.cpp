@@ -2,7 +2,7 @@
 
 #include "import/svImportChoice.h"
 #include "model/svNumbers.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/AnswerBox.h"
 #include "base/BusyCursor.h"
 #include "base/svGlobals.h"

@@ -1,6 +1,6 @@
 #include "gui/pools/TFormPulaListaBlokad.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/AnswerBox.h"
 #include "store/svPoolView.h"
 #include "gui/widgets/ListHelpers.h"

@@ -1,7 +1,7 @@
 #include "gui/pools/TFormPulaWlasciwosci.h"
 
 #include "model/svNumbers.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "store/svPoolView.h"
 #include "gui/pools/TFormPulaListaBlokad.h"
 #include "ui_TFormPulaWlasciwosci.h"

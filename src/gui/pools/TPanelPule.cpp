@@ -1,6 +1,6 @@
 #include "gui/pools/TPanelPule.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/AnswerBox.h"
 #include "base/BusyCursor.h"
 #include "store/svPoolView.h"

@@ -1,6 +1,6 @@
 #include "gui/registers/TFormKartaLeku.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/svRegisterList.h"
 #include "ui_TFormKartaLeku.h"

@@ -1,7 +1,7 @@
 #include "gui/registers/TFormKartaPacj.h"
 
 #include "model/svFieldRules.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/svRegisterList.h"
 #include "model/btPesel.h"

@@ -1,6 +1,6 @@
 #include "gui/registers/TFormListaLekow.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "store/svDBLeki.h"
 #include "model/svRegisters.h"

@@ -1,6 +1,6 @@
 #include "gui/registers/TFormListaPacj.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "model/svRegisters.h"
 #include "gui/widgets/ListHelpers.h"

@@ -3,7 +3,7 @@
 #include "model/svNumbers.h"
 #include "printing/svPrinting.h"
 #include "gui/widgets/TSVPreview.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/BusyCursor.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/ListHelpers.h"

@@ -4,7 +4,7 @@
 #include "printing/svPrintOrder.h"
 #include "gui/serial/TFormNrSerPrint.h"
 #include "gui/widgets/TSVPreview.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/AnswerBox.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/ListHelpers.h"

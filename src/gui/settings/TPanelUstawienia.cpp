@@ -2,7 +2,7 @@
 
 #include "document/svLayout.h"
 #include "settings/svUstawieniaRules.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/FilePicker.h"
 #include "ui_TPanelUstawienia.h"

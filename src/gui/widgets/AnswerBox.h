@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/Answer.h"
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 
 // Shows the answer's message in a box: a refusal under "Uwaga", a failure under "Błąd", both
 // with the error icon, unless the place showing it has its own title (and icon). An answer that

@@ -1,6 +1,6 @@
 #include "gui/widgets/AskPresenter.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 
 #include <QApplication>
 #include <QClipboard>

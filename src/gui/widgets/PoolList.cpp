@@ -1,6 +1,6 @@
 #include "gui/widgets/PoolList.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/BusyCursor.h"
 
 std::optional<QList<TPulaData>> FillPoolCombo(QComboBox* list, TPoolUse use, const QString& failureWhat)

@@ -1,6 +1,6 @@
 #include "gui/widgets/TPrinterChoice.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/FilePicker.h"
 
 #include <QAbstractButton>

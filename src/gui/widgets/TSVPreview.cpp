@@ -1,6 +1,6 @@
 #include "gui/widgets/TSVPreview.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

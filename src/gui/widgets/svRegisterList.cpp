@@ -1,6 +1,6 @@
 #include "gui/widgets/svRegisterList.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "store/svSchema.h"
 #include "gui/widgets/svHelp.h"
 #include "gui/widgets/svShellWidgets.h"

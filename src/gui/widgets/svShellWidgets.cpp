@@ -1,6 +1,6 @@
 #include "gui/widgets/svShellWidgets.h"
 
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 #include "base/Paths.h"
 #include "base/svGlobals.h"
 

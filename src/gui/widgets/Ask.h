@@ -1,6 +1,7 @@
 // Every modal message box of the program goes through Ask, so tests can answer boxes from a
-// queue and, once they turn recording on, inspect each one that was shown. The core has no
-// widgets: the GUI installs a presenter that shows a real box; without one nothing is shown.
+// queue and, once they turn recording on, inspect each one that was shown. The core never shows
+// anything: it answers (base/Answer.h) and the windows show. The program installs a presenter
+// that shows a real box; without one nothing is shown.
 #pragma once
 
 #include <QList>

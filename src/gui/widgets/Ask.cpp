@@ -1,4 +1,4 @@
-#include "base/Ask.h"
+#include "gui/widgets/Ask.h"
 
 namespace
 {
