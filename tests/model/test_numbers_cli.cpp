@@ -18,7 +18,10 @@ TEST(NumbersCli, NumberDescribesEveryField)
 TEST(NumbersCli, RangeAndSerialCommands)
 {
     EXPECT_EQ(runCli({"with-serial", "12345678900019000287", "20000"}).out, QStringLiteral("12345678900029000082\n"));
-    EXPECT_EQ(runCli({"with-serial", "abc", "1"}).out, QStringLiteral("\n"));
+    const CliRun noTemplate = runCli({"with-serial", "abc", "1"}); // no number: refused, nothing printed
+    EXPECT_EQ(noTemplate.exitCode, 1);
+    EXPECT_EQ(noTemplate.err, QStringLiteral("nieprawidłowy numer recepty: „abc”\n"));
+    EXPECT_TRUE(noTemplate.out.isEmpty());
     EXPECT_EQ(runCli({"pool-size", "07123456789000000152", "07123456789000000255"}).out, QStringLiteral("2\n"));
     EXPECT_EQ(runCli({"is-next", "07123456789000000152", "07123456789000000255"}).out, QStringLiteral("1\n"));
 
@@ -40,7 +43,11 @@ TEST(NumbersCli, CheckDigitCalculator)
     EXPECT_EQ(r.value("number"), QStringLiteral("07123456789000000152"));
     EXPECT_EQ(r.value("kind"), QStringLiteral("1 - Numer 2007-05-17"));
     EXPECT_EQ(r.value("prescription-number"), QStringLiteral("1"));
-    EXPECT_EQ(runCli({"check-digit", "x"}).value("weights"), QStringLiteral("Wprowadź liczbę"));
+    // Nothing to compute: refused with the calculator's own words.
+    const CliRun nothing = runCli({"check-digit", "x"});
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_EQ(nothing.err, QStringLiteral("Wprowadź liczbę\n"));
+    EXPECT_TRUE(nothing.out.isEmpty());
 }
 
 TEST(NumbersCli, UsageErrorsExitTwo)

@@ -199,7 +199,8 @@ TEST(SettingsValuesCli, AHandEditedStoreStillRendersPromptly)
     }
     QFile json(dir.file(QStringLiteral("r.json")));
     ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-    json.write(R"({"numer": "0112345678901234567890", "leki": [{"Nazwa": "Amoxicillinum", "Ilosc": 1, "Jm": "op."}]})");
+    json.write(R"({"patient": {"imie": "Jan", "nazwisko": "Nowak"}, "numer": "0112345678901234567890",
+                   "leki": [{"Nazwa": "Amoxicillinum", "Ilosc": 1, "Jm": "op."}]})");
     json.close();
     const CliRun r = runCli({"render", "--prescription", json.fileName(), "--out", dir.file(QStringLiteral("r.png")),
                              "--dpi", "100"},
