@@ -25,6 +25,28 @@ bool allDigits(const QString& t)
     return true;
 }
 
+// The issue panel offers only the list's entitlements; the code is an entry's first two characters.
+bool knownEntitlement(const QString& text)
+{
+    const QString code = TrimBlanks(text.left(2));
+    if (code.isEmpty())
+        return true;
+    for (const QString& entry : EntitlementList())
+        if (TrimBlanks(entry.left(2)) == code)
+            return true;
+    return false;
+}
+
+// A text of the file quoted in a message: short, and on one line whatever it holds.
+QString quoted(const QString& text)
+{
+    QString shown = text.left(40);
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return shown;
+}
+
 QString tooLargeMessage()
 {
     return QStringLiteral("recepta: plik jest większy niż %1 KB").arg(kMaxPrescriptionFileBytes / 1024);
@@ -52,7 +74,7 @@ public:
             for (const char* k : keys)
                 known = known || it.key() == QLatin1String(k);
             if (!known)
-                return fail(QStringLiteral("%1: nieznane pole \"%2\"").arg(where, it.key().left(40)));
+                return fail(QStringLiteral("%1: nieznane pole \"%2\"").arg(where, quoted(it.key())));
         }
         return true;
     }
@@ -106,7 +128,7 @@ public:
             return QDate();
         const QDate d = QDate::fromString(t, kDateFormat);
         if (!d.isValid())
-            fail(QStringLiteral("%1: nieprawidłowa data \"%2\" (oczekiwano RRRR-MM-DD)").arg(where, t.left(40)));
+            fail(QStringLiteral("%1: nieprawidłowa data \"%2\" (oczekiwano RRRR-MM-DD)").arg(where, quoted(t)));
         return d;
     }
 
@@ -241,6 +263,8 @@ bool ReadPrescriptionJson(const QByteArray& json, TPrescription* out, QString* e
         result.Entitlement = r.text(o, "uprawnienia", where);
         if (CharacterCount(result.Entitlement) > 80)
             r.fail(QStringLiteral("recepta: pole „Uprawnienia” może mieć najwyżej 80 znaków"));
+        else if (!knownEntitlement(result.Entitlement))
+            r.fail(QStringLiteral("recepta: nieznane uprawnienia „%1”").arg(quoted(result.Entitlement)));
         result.Chronic = r.flag(o, "przewlekle", where);
         const QDate real = r.date(o, "dataReal", where);
         result.RealisationDate = real.isValid() ? real.toString(kDateFormat) : QString();
@@ -253,7 +277,7 @@ bool ReadPrescriptionJson(const QByteArray& json, TPrescription* out, QString* e
             result.Special = rpProAuctore;
         else
             r.fail(QStringLiteral("recepta: nieznana wartość \"specjalny\": \"%1\" (none, pro familia, pro auctore)")
-                       .arg(special.left(40)));
+                       .arg(quoted(special)));
         result.Number = TrimBlanks(r.text(o, "numer", where));
         if (!result.Number.isEmpty() && !allDigits(result.Number))
             r.fail(QStringLiteral("recepta: numer recepty może zawierać tylko cyfry"));

@@ -80,6 +80,8 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
         { "100 letters outside the basic plane fit", render, withDrugName(script(100)), 0, {} },
         { "a file over 1 MB", render, withDrugName(QByteArray(1100000, 'x')), 1,
             QStringLiteral("recepta: plik jest większy niż 1024 KB\n") },
+        { "entitlement off the list", single, "{" + kPatient + R"(, "uprawnienia": "ZZ"})", 1,
+            QStringLiteral("recepta: nieznane uprawnienia „ZZ”\n") },
         { "quantity 0", single, "{" + kPatient + R"(, "leki": [{"Nazwa": "Apap", "Ilosc": 0}]})", 1,
             QStringLiteral("lek 1: nie została wprowadzona poprawnie ilość\n") },
         { "a million-unit page of 1-unit forms",
