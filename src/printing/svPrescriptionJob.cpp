@@ -31,29 +31,6 @@ void FillSingleJob(TPrintingData& d, const TPrescription& p, const TFormSettings
     d.Logotyp = logo;
 }
 
-void PutSingleJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& d)
-{
-    sheet.SetSettings(d.Settings);
-    sheet.FormKind = d.FormKind;
-    sheet.DrSwiadcz = d.DrSwiadcz;
-    sheet.DrRamki = d.DrRamki;
-    sheet.DrSymbKCh = d.DrSymbKCh;
-    sheet.KasaChorych = d.DrSymbKCh ? d.Settings.symbolKCh : QString();
-    sheet.Logotyp = d.Logotyp;
-    sheet.HAlign = d.HAlign;
-    sheet.VAlign = d.VAlign;
-    sheet.SetLiczbaRecept(1);
-    sheet.SetAuto(false);
-    sheet.Data = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-    sheet.DataReal = d.DataReal;
-    sheet.Przewlekle = d.Przewlekle;
-    sheet.Uprawnienia = d.Uprawnienia;
-    sheet.Specjalny = d.Specjalny;
-    sheet.Pacjent = d.PacjentLines;
-    sheet.Pesel = d.Pesel;
-    sheet.Medicines = d.Medicines;
-}
-
 bool DrawSingleJobPage(QPainter& painter, const QSize& pageSize, int dpiX, int dpiY, const TPrintingData& job)
 {
     std::unique_ptr<TSVNumGen> generator;

@@ -13,9 +13,6 @@
 void FillSingleJob(
     TPrintingData& job, const TPrescription& prescription, const TFormSettings& settings, const QImage* logo);
 
-// What a sheet draws of a single job; the printout and the preview both take it from here.
-void PutSingleJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& job);
-
 // Draws a single job on a page of pageSize device units at the given resolution, placed and
 // sized by the sheet as a printer page would be. The number is the job's Number, if any.
 // False when the page is too small to hold a paper size.

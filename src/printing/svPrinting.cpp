@@ -1,7 +1,5 @@
 #include "printing/svPrinting.h"
 
-#include "printing/svPrescriptionJob.h"
-
 #include "document/svLayout.h"
 #include "model/svNumbers.h"
 #include "base/Clock.h"
@@ -110,23 +108,37 @@ bool ConfigureSheet(TSVDrawSheet& sheet, const TPrintingData& d, const QSize& ph
     sheet.SetOrientation(d.Orientation);
     sheet.EqSpaceH = d.EqSpaceH;
     sheet.EqSpaceV = d.EqSpaceV;
-    if (d.Mode == 2) {
-        PutSingleJobOnSheet(sheet, d);
-        sheet.DrNumer = !IsBlank(d.PoolStart);
-        return true;
-    }
-    sheet.HAlign = d.HAlign;
-    sheet.VAlign = d.VAlign;
+    PutJobOnSheet(sheet, d);
+    sheet.DrNumer = d.Mode == 2 ? !IsBlank(d.PoolStart) : d.Mode != 1;
+    return true;
+}
+
+void PutJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& d)
+{
+    sheet.SetSettings(d.Settings);
     sheet.FormKind = d.FormKind;
     sheet.DrSwiadcz = d.DrSwiadcz;
     sheet.DrRamki = d.DrRamki;
     sheet.DrSymbKCh = d.DrSymbKCh;
-    sheet.Logotyp = d.Logotyp;
-    sheet.DrNumer = d.Mode != 1;
     sheet.KasaChorych = d.DrSymbKCh ? d.Settings.symbolKCh : QString();
-    sheet.SetLiczbaRecept(d.PerPage);
-    sheet.SetAuto(d.Auto);
-    return true;
+    sheet.Logotyp = d.Logotyp;
+    sheet.HAlign = d.HAlign;
+    sheet.VAlign = d.VAlign;
+    if (d.Mode != 2) {
+        sheet.SetLiczbaRecept(d.PerPage);
+        sheet.SetAuto(d.Auto);
+        return;
+    }
+    sheet.SetLiczbaRecept(1);
+    sheet.SetAuto(false);
+    sheet.Data = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    sheet.DataReal = d.DataReal;
+    sheet.Przewlekle = d.Przewlekle;
+    sheet.Uprawnienia = d.Uprawnienia;
+    sheet.Specjalny = d.Specjalny;
+    sheet.Pacjent = d.PacjentLines;
+    sheet.Pesel = d.Pesel;
+    sheet.Medicines = d.Medicines;
 }
 
 bool TSVPrinting::drawCounted(TSVDrawSheet& sheet)

@@ -77,6 +77,10 @@ private:
 // Sets the sheet up for the job on a page of the given device size and resolution (the canvas's
 // origin at the paper's corner). False when the device gives no size.
 bool ConfigureSheet(TSVDrawSheet& sheet, const TPrintingData& job, const QSize& physical, int dpiX, int dpiY);
+// What a sheet draws of the job: the form, its frames, branch and logo, the alignment, and the
+// patient, marks and drugs of a single prescription. The printout and the preview both take it
+// from here.
+void PutJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& job);
 
 // The orientation of a serial job's page: with automatic arrangement the one that holds more
 // forms on the printer's paper (forms stay at their true size), otherwise the job's own.

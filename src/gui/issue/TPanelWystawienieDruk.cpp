@@ -213,7 +213,7 @@ void TPanelWystawienie::PatientToPreview()
     job.VAlign = (Alignment() - 1) / 3;
     FillSingleJob(job, CurrentPrescription(), m_settings.FormSettings(), m_logo.isNull() ? nullptr : &m_logo);
     TSVDrawSheet& sheet = m_preview->Sheet();
-    PutSingleJobOnSheet(sheet, job);
+    PutJobOnSheet(sheet, job);
     sheet.SetOrientation(ui->RBLekiPoziom->isChecked() ? 1 : 0);
     // The number is printed when numbering is on and a pool gives one, as the job will do.
     sheet.DrNumer = Numbering() && ui->CBLekiPula->count() > 0;
