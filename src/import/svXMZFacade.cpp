@@ -1,5 +1,6 @@
 #include "import/svXMZFacade.h"
 
+#include "model/svNumberRun.h"
 #include "model/svNumbers.h"
 
 #include <QRegularExpression>
@@ -41,15 +42,16 @@ QByteArray toParsable(const QByteArray& xml, bool* converted)
     return decoded.toUtf8();
 }
 
-// Every element below root named tag, in document order, at any depth. Iterative: documents
-// may be deep, the stack must not be.
-std::vector<pugi::xml_node> descendants(const pugi::xml_node& root, const char* tag)
+// Calls visit for every element below root named tag, in document order, at any depth.
+// Iterative: documents may be deep, the stack must not be; and nothing is gathered, since a
+// document may hold millions of numbers.
+template <typename Visit>
+void forEachDescendant(const pugi::xml_node& root, const char* tag, Visit visit)
 {
-    std::vector<pugi::xml_node> out;
     pugi::xml_node node = root.first_child();
     while (node) {
         if (node.type() == pugi::node_element && std::strcmp(node.name(), tag) == 0)
-            out.push_back(node);
+            visit(node);
         if (node.first_child()) {
             node = node.first_child();
             continue;
@@ -60,7 +62,6 @@ std::vector<pugi::xml_node> descendants(const pugi::xml_node& root, const char* 
             break;
         node = node.next_sibling();
     }
-    return out;
 }
 
 QString attr(const pugi::xml_node& node, const char* name, EXMZ missing)
@@ -104,7 +105,9 @@ private:
 bool TTestNumber::Test(QStringView number) const
 {
     const qsizetype n = number.size();
-    return (n == 20 || n == 22) && IsWellFormedNumber(number) && HasValidCheckDigit(number);
+    // Of 20 or 22 characters, a number is well formed exactly when it has a kind.
+    const int kind = (n == 20 || n == 22) ? NumberKindOf(number) : KindNone;
+    return kind != KindNone && HasValidCheckDigit(number, kind);
 }
 
 QString XmzMessage(EXMZ kind)
@@ -167,7 +170,8 @@ std::unique_ptr<TXMZFacade> TXMZFacade::Load(const QByteArray& xml, const IXMZTe
             f->m_providerName = text(swiad.attribute("nazwa").value());
             f->m_providerAddress = text(swiad.attribute("adres").value());
         }
-        const std::vector<pugi::xml_node> doctors = descendants(recepty, "lekarz");
+        std::vector<pugi::xml_node> doctors;
+        forEachDescendant(recepty, "lekarz", [&doctors](const pugi::xml_node& lekarz) { doctors.push_back(lekarz); });
         if (doctors.empty())
             throw Fault{EXMZ::NoTagLekarz};
         for (const pugi::xml_node& lekarz : doctors) {
@@ -176,27 +180,29 @@ std::unique_ptr<TXMZFacade> TXMZFacade::Load(const QByteArray& xml, const IXMZTe
             d.prZawod = attr(lekarz, "pr_zawod", EXMZ::NoAttrPrZawod);
             d.pesel = attr(lekarz, "pesel", EXMZ::NoAttrPesel);
             d.ilRec = attr(lekarz, "il_rec", EXMZ::NoAttrIlRec);
-            const std::vector<pugi::xml_node> ns = descendants(lekarz, "n");
-            if (ns.empty())
-                throw Fault{EXMZ::NoTagN};
-            // Runs are cut while the numbers are checked; only the ends of runs become texts.
+            // Runs are cut while the numbers are checked; only the ends of runs become texts, and
+            // each number's kind and serial are worked out once.
             NumberText texts[2];
+            TNumberFacts facts[2];
             int cur = 0;
             bool first = true;
-            for (const pugi::xml_node& n : ns) {
+            forEachDescendant(lekarz, "n", [&](const pugi::xml_node& n) {
                 texts[cur].assign(n.first_child().value());
                 const QStringView number = texts[cur].view();
                 const QStringView previous = texts[1 - cur].view();
                 if (test && !test->Test(number))
                     throw Fault{EXMZ::WrongNumber};
-                if (first || !IsNextNumber(previous, number)) {
+                facts[cur] = NumberFactsOf(number);
+                if (first || !IsNextNumber(previous, facts[1 - cur], number, facts[cur])) {
                     if (!first)
                         d.pools.last().last = previous.toString();
                     d.pools.append({number.toString(), QString()});
                 }
                 first = false;
                 cur = 1 - cur;
-            }
+            });
+            if (first)
+                throw Fault{EXMZ::NoTagN};
             d.pools.last().last = texts[1 - cur].view().toString();
             f->m_doctors.append(std::move(d));
         }

@@ -1,4 +1,5 @@
 #include "model/svNumbers.h"
+#include "model/svNumberRun.h"
 
 #include "base/svGlobals.h"
 
@@ -94,14 +95,23 @@ QString AppendCheckDigit(const QString& text)
 
 bool HasValidCheckDigit(QStringView number)
 {
-    const int k = NumberKindOf(number);
-    const qsizetype body = (k == Kind2007 || k == KindSilesian) ? 19 : 21;
-    return number.size() == body + 1 && CheckDigit(number.left(body)) == number.at(body).unicode() - '0';
+    return HasValidCheckDigit(number, NumberKindOf(number));
 }
 
-qint64 SerialValue(QStringView number)
+bool HasValidCheckDigit(QStringView number, int kind)
 {
-    switch (NumberKindOf(number)) {
+    // The number without its check digit has the number's own kind, so its rule.
+    const bool rule2007 = kind == Kind2007 || kind == KindSilesian;
+    const qsizetype body = rule2007 ? 19 : 21;
+    return number.size() == body + 1
+        && CheckDigitByRule(number.left(body), !rule2007) == number.at(body).unicode() - '0';
+}
+
+namespace
+{
+qint64 serialOf(QStringView number, int kind)
+{
+    switch (kind) {
     case Kind2007:
         return digitsValue(number, 12, 18);
     case KindSilesian:
@@ -116,6 +126,12 @@ qint64 SerialValue(QStringView number)
     default:
         return 0;
     }
+}
+} // namespace
+
+qint64 SerialValue(QStringView number)
+{
+    return serialOf(number, NumberKindOf(number));
 }
 
 QString NumberWithSerial(const QString& templateNumber, qint64 serial)
@@ -144,14 +160,15 @@ QString NumberWithSerial(const QString& templateNumber, qint64 serial)
     }
 }
 
-bool SameConstantPart(QStringView a, QStringView b)
+namespace
+{
+bool sameConstantPart(QStringView a, int ka, QStringView b, int kb)
 {
     if (a.size() != 20 || b.size() != 20)
         return true;
-    const int k = NumberKindOf(a);
-    if (k != NumberKindOf(b))
+    if (ka != kb)
         return false;
-    switch (k) {
+    switch (ka) {
     case KindSilesian:
         return a.left(9) == b.left(9) && at(a, 14) == at(b, 14);
     case Kind2007:
@@ -160,6 +177,12 @@ bool SameConstantPart(QStringView a, QStringView b)
         return false;
     }
 }
+} // namespace
+
+bool SameConstantPart(QStringView a, QStringView b)
+{
+    return sameConstantPart(a, NumberKindOf(a), b, NumberKindOf(b));
+}
 
 namespace
 {
@@ -167,14 +190,11 @@ bool strictKind(int kind)
 {
     return kind == KindSilesianZero || kind == Kind2012 || kind == KindSilesian2012;
 }
-} // namespace
 
-bool SameRunConstantPart(QStringView a, QStringView b)
+bool sameRunConstantPart(QStringView a, int ka, QStringView b, int kb)
 {
-    int ka = NumberKindOf(a);
-    int kb = NumberKindOf(b);
     if (!strictKind(ka) && !strictKind(kb))
-        return SameConstantPart(a, b);
+        return sameConstantPart(a, ka, b, kb);
     // Kind 6 is kind 4 in everything but its name.
     if (ka == KindSilesian2012)
         ka = KindSilesianZero;
@@ -185,6 +205,12 @@ bool SameRunConstantPart(QStringView a, QStringView b)
     if (ka == Kind2012)
         return a.left(8) == b.left(8) && at(a, 21) == at(b, 21);
     return a.left(11) == b.left(11) && at(a, 16) == at(b, 16);
+}
+} // namespace
+
+bool SameRunConstantPart(QStringView a, QStringView b)
+{
+    return sameRunConstantPart(a, NumberKindOf(a), b, NumberKindOf(b));
 }
 
 qint64 PoolSize(QStringView first, QStringView last)
@@ -204,13 +230,22 @@ qint64 PoolSize(QStringView first, QStringView last)
 
 bool IsNextNumber(QStringView a, QStringView b)
 {
-    const qint64 va = SerialValue(a);
-    const qint64 vb = SerialValue(b);
-    if (SameRunConstantPart(a, b))
-        return va + 1 == vb;
-    if (strictKind(NumberKindOf(a)) || strictKind(NumberKindOf(b)))
+    return IsNextNumber(a, NumberFactsOf(a), b, NumberFactsOf(b));
+}
+
+TNumberFacts NumberFactsOf(QStringView number)
+{
+    const int kind = NumberKindOf(number);
+    return {kind, serialOf(number, kind)};
+}
+
+bool IsNextNumber(QStringView a, const TNumberFacts& fa, QStringView b, const TNumberFacts& fb)
+{
+    if (sameRunConstantPart(a, fa.kind, b, fb.kind))
+        return fa.serial + 1 == fb.serial;
+    if (strictKind(fa.kind) || strictKind(fb.kind))
         return false;
-    return va == 99999999 && vb == 0;
+    return fa.serial == 99999999 && fb.serial == 0;
 }
 
 QString RangeError(const QString& firstIn, const QString& lastIn)
