@@ -66,9 +66,10 @@ int NumberKindOf(QStringView text)
 
 int CheckDigitWeight(qsizetype index, bool rule2012)
 {
-    static const int w2007[4] = {1, 3, 7, 9};
-    static const int w2012[4] = {7, 9, 1, 3};
-    return (rule2012 ? w2012 : w2007)[index % 4];
+    // Indexed as one table: GCC 12 with -fsanitize=undefined miscompiles a subscript of
+    // "rule ? a : b" over two arrays (every weight came out 1).
+    static constexpr int weights[2][4] = {{1, 3, 7, 9}, {7, 9, 1, 3}};
+    return weights[rule2012 ? 1 : 0][index % 4];
 }
 
 int CheckDigitByRule(QStringView text, bool rule2012)
