@@ -133,7 +133,6 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
     connect(ui->CBLekiPula, &QComboBox::currentIndexChanged, this, &TPanelWystawienie::poolPicked);
     connect(ui->BLekiEdPula, &QToolButton::clicked, this, &TPanelWystawienie::ShowPoolProperties);
     ui->BLekiEdPula->setAccessibleName(QStringLiteral("właściwości puli"));
-    ui->LabelLekiNumer->setAccessibleName(QStringLiteral("następny numer"));
     connect(ui->BLekiWroc, &QPushButton::clicked, this, [this] { ui->TabsWystawienie->setCurrentWidget(ui->TabLeki); });
     connect(ui->BLekiDrukuj, &QPushButton::clicked, this, &TPanelWystawienie::PrintPrescription);
     SetAlignment(5);
