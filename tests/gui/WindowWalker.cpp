@@ -47,11 +47,18 @@
 
 namespace
 {
+// What a change sets going (a window growing for its page, queued) is done before it is looked at.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 // Shows the window, visits it, then once more for every further tab of each of its tab widgets.
 void visitWithTabs(const TWindowVisitor& visit, const QString& where, QWidget* window)
 {
     window->show();
-    QApplication::processEvents();
+    settle();
     visit(where, window);
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
         if (!tabs->isVisibleTo(window))
@@ -61,6 +68,7 @@ void visitWithTabs(const TWindowVisitor& visit, const QString& where, QWidget* w
             if (i == kept)
                 continue;
             tabs->setCurrentIndex(i);
+            settle();
             visit(where + QStringLiteral(" / ") + tabs->tabText(i).remove(QLatin1Char('&')), window);
         }
         tabs->setCurrentIndex(kept);

@@ -2,6 +2,7 @@
 
 #include "gui/widgets/svShellWidgets.h"
 #include "ui_TFormAbout.h"
+#include "gui/widgets/WindowFit.h"
 
 #include <QFile>
 #include <QUrl>
@@ -11,6 +12,7 @@ TFormAbout::TFormAbout(QWidget* parent)
     , ui(std::make_unique<Ui::TFormAbout>())
 {
     ui->setupUi(this);
+    KeepOnScreen(this);
     setFixedSize(665, 512);
     ui->ImageAbout->setPixmap(SolviraArtwork(QStringLiteral("about"), QSize(600, 240), devicePixelRatioF()));
     ui->LinkLabelWww->setText(QString::fromLatin1(kWebMaker));

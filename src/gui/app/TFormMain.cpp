@@ -42,6 +42,11 @@ void openUrl(const char* url)
 {
     OpenShellUrl(QUrl(QString::fromLatin1(url)));
 }
+
+// The window's size on a screen with room for it, and the free height below which the banner
+// gives its place to the panels (a laptop screen at 150% has about 500 points).
+constexpr QSize kWindowSize(698, 598);
+constexpr int kBannerRoom = 640;
 } // namespace
 
 TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
@@ -50,11 +55,20 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     , m_commandLine(commandLine)
 {
     ui->setupUi(this);
+    KeepOnScreen(this);
     setWindowTitle(kProductWord);
-    resize(698, 598);
     // Centred on the screen; the first-run wizard, shown before the window, centres over this place.
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // On a short screen the banner goes and the window takes the least its controls need.
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        ui->ImageBanner->setVisible(room.height() >= kBannerRoom);
+        if (room.width() < kWindowSize.width() || room.height() < kWindowSize.height())
+            setMinimumSize(0, 0);
+        resize(kWindowSize.boundedTo(room.size()));
+        move(room.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        resize(kWindowSize);
+    }
     buildActions();
     connectStartPage();
     m_settingsPanel = new TPanelUstawienia(m_settings, ui->PUstawienia);

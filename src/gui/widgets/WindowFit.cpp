@@ -1,9 +1,11 @@
 #include "gui/widgets/WindowFit.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,4 +50,56 @@ bool GrowToShowWhole(QWidget* page)
     window->resize(grown.expandedTo(window->size()));
     window->move(KeptWithin(window->frameGeometry(), room));
     return true;
+}
+
+bool FitWithinScreen(QWidget* window)
+{
+    if (!window || !window->isVisible() || window->isMaximized() || window->isFullScreen() || !window->screen())
+        return false;
+    const QRect room = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize decoration = frame.size() - window->size();
+    const QSize fitted = window->size().boundedTo(room.size() - decoration).expandedTo(window->minimumSize());
+    bool changed = false;
+    if (fitted != window->size()) {
+        window->resize(fitted);
+        changed = true;
+    }
+    const QPoint place = KeptWithin(window->frameGeometry(), room);
+    if (place != window->frameGeometry().topLeft()) {
+        window->move(place);
+        changed = true;
+    }
+    return changed;
+}
+
+namespace
+{
+const QLatin1String kName("screenKeeper");
+
+class TScreenKeeper : public QObject
+{
+public:
+    explicit TScreenKeeper(QWidget* window)
+        : QObject(window)
+    {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // After the show is done the frame is known; a window placed by its own code is fitted after that.
+        if (event->type() == QEvent::Show && watched == parent())
+            QTimer::singleShot(0, this, [this] { FitWithinScreen(static_cast<QWidget*>(parent())); });
+        return false;
+    }
+};
+} // namespace
+
+void KeepOnScreen(QWidget* window)
+{
+    if (window && !window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
+        new TScreenKeeper(window);
 }

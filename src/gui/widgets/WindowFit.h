@@ -13,3 +13,11 @@ QPoint KeptWithin(const QRect& frame, const QRect& room);
 // show their content whole, never beyond the screen's free area and never shrinking it. A
 // maximised or full-screen window is left alone. Returns whether the window grew.
 bool GrowToShowWhole(QWidget* page);
+
+// Shrinks a shown window whose frame is larger than the screen's free area to fit it, never below
+// the window's minimum size, and moves it the least to lie within. Returns whether it changed.
+bool FitWithinScreen(QWidget* window);
+
+// Makes window fit the screen each time it is shown (a dialog remembered or sized for a larger
+// screen, a screen scaled to 150%). The keeper is a child of window.
+void KeepOnScreen(QWidget* window);
