@@ -5,7 +5,16 @@
 #include "gui/widgets/WindowFit.h"
 
 #include <QFile>
+#include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
+
+namespace
+{
+// What a window manager's title bar usually takes, in points.
+constexpr int kTitleBar = 32;
+} // namespace
 
 TFormAbout::TFormAbout(QWidget* parent)
     : QDialog(parent)
@@ -13,8 +22,20 @@ TFormAbout::TFormAbout(QWidget* parent)
 {
     ui->setupUi(this);
     KeepOnScreen(this);
-    setFixedSize(665, 512);
-    ui->ImageAbout->setPixmap(SolviraArtwork(QStringLiteral("about"), QSize(600, 240), devicePixelRatioF()));
+    // On a short screen (a laptop at 150%) the picture gives up what the window lacks, keeping its
+    // proportions, so the texts and the button stay whole; the window manager's title bar is allowed for.
+    QSize picture(600, 240);
+    int height = 512;
+    if (const QScreen* screen = this->screen()) {
+        const int lacking = height + kTitleBar - screen->availableGeometry().height();
+        if (lacking > 0) {
+            picture = picture.scaled(picture.width(), std::max(picture.height() - lacking, 80), Qt::KeepAspectRatio);
+            height -= std::min(lacking, 240 - picture.height());
+        }
+    }
+    ui->ImageAbout->setMinimumSize(picture);
+    setFixedSize(665, height);
+    ui->ImageAbout->setPixmap(SolviraArtwork(QStringLiteral("about"), picture, devicePixelRatioF()));
     ui->LinkLabelWww->setText(QString::fromLatin1(kWebMaker));
     connect(ui->LinkLabelWww, &TLinkLabel::clicked, this, [] { OpenShellUrl(QUrl(QString::fromLatin1(kWebMaker))); });
     connect(ui->BtnZamknij, &QPushButton::clicked, this, &QDialog::reject);

@@ -84,6 +84,8 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     m_serialPanel = new TPanelWydrukSeryjny(m_settings, ui->PWydrukSeryjny);
     ui->PWydrukSeryjny->layout()->addWidget(m_serialPanel);
     m_serialPanel->progress = [this](int done, int total) { SetPrintProgress(done, total); };
+    if (ui->ImageBanner->isHidden())
+        Tighten(ui->centralWidget);
     // The panels were drawn for a smaller toolkit font: the window grows, within the screen, when a
     // panel or one of its tabs would otherwise hide controls behind scroll bars.
     for (QTabWidget* tabs : ui->Panels->findChildren<QTabWidget*>())

@@ -21,3 +21,7 @@ bool FitWithinScreen(QWidget* window);
 // Makes window fit the screen each time it is shown (a dialog remembered or sized for a larger
 // screen, a screen scaled to 150%). The keeper is a child of window.
 void KeepOnScreen(QWidget* window);
+
+// Draws the controls under root closer together (the gaps and margins of their layouts), for a
+// screen too short for the usual spacing.
+void Tighten(QWidget* root);
