@@ -4,6 +4,9 @@
 #include "UiTestSupport.h"
 #include "WindowWalker.h"
 
+#include "gui/widgets/WindowFit.h"
+
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -59,6 +62,15 @@ QStringList Faults(const QString& where, QWidget* window)
             faults << QStringLiteral("%1: %2 przewija (widok %3, treść %4)")
                           .arg(where, area->objectName(), Describe(area->viewport()->rect()),
                                Describe(area->widget() ? QRect({}, area->widget()->minimumSizeHint()) : QRect()));
+    }
+    // A list whose columns are read side by side (a pool's numbers, its count, "druk") has none
+    // beyond a horizontal scroll; a register of many fields may scroll.
+    for (QAbstractItemView* list : window->findChildren<QAbstractItemView*>()) {
+        const bool whole = list->property(kWholeColumns).toBool() || list->objectName() == QLatin1String("LVPula");
+        if (list->isVisibleTo(window) && whole
+            && list->horizontalScrollBar()->isVisibleTo(window))
+            faults << QStringLiteral("%1: %2 przewija w poziomie (widok %3)")
+                          .arg(where, list->objectName(), Describe(list->viewport()->rect()));
     }
     for (QWidget* control : InteractiveControls(window)) {
         const QRect shown = ShownPart(control, window);

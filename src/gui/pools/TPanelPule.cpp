@@ -6,6 +6,7 @@
 #include "store/svPoolView.h"
 #include "gui/widgets/FilePicker.h"
 #include "gui/widgets/ListHelpers.h"
+#include "gui/widgets/WindowFit.h"
 #include "gui/pools/TFormAddPool.h"
 #include "gui/pools/TFormPulaBlokada.h"
 #include "gui/pools/TFormPulaImportXML.h"
@@ -28,6 +29,7 @@ TPanelPule::TPanelPule(QWidget* parent)
     ui->setupUi(this);
     SetupReportList(ui->LVPula, kPoolColumns, {0, 1, 2, 3, 4});
     ui->LVPula->setAccessibleName(QStringLiteral("pule numerów recept"));
+    ui->LVPula->setProperty(kWholeColumns, true);
 
     m_properties = makeAction("APulaWlasciwosci", QStringLiteral("&Właściwosci"), QStringLiteral("właściwości puli"));
     m_delete = makeAction("APulaUsun", QStringLiteral("&Usuń"), QStringLiteral("usuń pulę"));

@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <algorithm>
@@ -34,6 +36,11 @@ bool GrowToShowWhole(QWidget* page)
         const QSize have = area->maximumViewportSize();
         wider = std::max(wider, need.width() - have.width());
         taller = std::max(taller, need.height() - have.height());
+    }
+    // A list whose columns are read side by side asks for their whole width.
+    for (const QTreeView* list : page->findChildren<QTreeView*>()) {
+        if (list->isVisible() && list->property(kWholeColumns).toBool())
+            wider = std::max(wider, list->header()->length() - list->viewport()->width());
     }
     if (wider <= 0 && taller <= 0)
         return false;

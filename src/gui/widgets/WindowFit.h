@@ -9,6 +9,9 @@ class QWidget;
 // left kept in room when the frame is larger.
 QPoint KeptWithin(const QRect& frame, const QRect& room);
 
+// A list view with this property set true has all its columns in sight: the window grows for them.
+inline constexpr char kWholeColumns[] = "wholeColumns";
+
 // Widens and heightens the window that holds page by what the scroll areas inside page lack to
 // show their content whole, never beyond the screen's free area and never shrinking it. A
 // maximised or full-screen window is left alone. Returns whether the window grew.
