@@ -191,7 +191,12 @@ TEST_F(HelpTest, OneWindowReusedAtItsPlaceAndClosedWithEsc)
 {
     TFormHelp* help = Open(301);
     ASSERT_TRUE(help);
-    EXPECT_EQ(help->size(), QSize(820, 600).boundedTo(help->screen()->availableGeometry().size()));
+    // Within the screen with its frame.
+    const QSize frame = help->frameGeometry().size() - help->size();
+    WaitUntil([&] { return help->size() == QSize(820, 600).boundedTo(help->screen()->availableGeometry().size() - frame); }, 2000);
+    EXPECT_EQ(help->size(), QSize(820, 600).boundedTo(help->screen()->availableGeometry().size() - frame));
+    // Made smaller and moved by the user, it comes back there.
+    help->resize(500, 350);
     help->move(help->pos() + QPoint(30, 20));
     const QPoint place = help->pos();
     QTest::keyClick(Child<QTextBrowser>(help, "HelpBrowser"), Qt::Key_Escape);
