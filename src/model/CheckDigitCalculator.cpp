@@ -2,6 +2,15 @@
 
 #include "model/svNumbers.h"
 
+QString CheckDigitBody(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits.size() == 20 || digits.size() == 22 ? digits.chopped(1) : digits;
+}
+
 TCheckDigitResult CalculateCheckDigit(const QString& text, bool rule2012)
 {
     TCheckDigitResult r;

@@ -17,3 +17,8 @@ struct TCheckDigitResult
 };
 
 TCheckDigitResult CalculateCheckDigit(const QString& text, bool rule2012);
+// The digits a check digit is worked out over when the text may already end in one: a number of
+// 20 or 22 digits (the lengths of whole numbers) loses its last digit, so a right check digit
+// comes back and a wrong one is replaced; 19 or 21 digits, and any other text, keep every digit.
+// Everything but 0-9 is dropped first, as the calculator does.
+QString CheckDigitBody(const QString& text);

@@ -1,6 +1,7 @@
 // Prescription numbers: kinds, check digits, serials, ranges and the calculator arithmetic.
 #include "model/CheckDigitCalculator.h"
 #include "model/svNumbers.h"
+#include "model/svPoolNumber.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -255,5 +256,67 @@ TEST(CheckDigitCalculator, WorkedExamples)
         EXPECT_EQ(r.kind, QString::fromUtf8(c.kind)) << c.input;
         EXPECT_EQ(r.prescriptionNumber, c.prescription) << c.input;
     }
+}
+
+TEST(CheckDigitCalculator, BodyOfATextThatMayEndInItsCheckDigit)
+{
+    // The whole rule: the check digit worked out over the body under the number's own weighting.
+    const struct
+    {
+        const char* typed;
+        const char* body;
+        bool rule2012;
+        const char* number;
+    } cases[] = {
+        {"011230450000000001238", "011230450000000001238", true, "0112304500000000012382"},   // 21: appended
+        {"0112304500000000012382", "011230450000000001238", true, "0112304500000000012382"},  // 22: kept
+        {"0112304500000000012389", "011230450000000001238", true, "0112304500000000012382"},  // 22: replaced
+        {"0712345678900000015", "0712345678900000015", false, "07123456789000000152"},        // 19: appended
+        {"07123456789000000157", "0712345678900000015", false, "07123456789000000152"},       // 20: replaced
+        {"0112 3045-0000 0000 0123 89", "011230450000000001238", true, "0112304500000000012382"}, // blanks go
+        {"12345", "12345", true, "123455"}, // no number's length: every digit stays
+        {"", "", true, ""},
+    };
+    for (const auto& c : cases) {
+        const QString body = CheckDigitBody(QString::fromLatin1(c.typed));
+        EXPECT_EQ(body, QString::fromLatin1(c.body)) << c.typed;
+        EXPECT_EQ(CalculateCheckDigit(body, c.rule2012).number, QString::fromLatin1(c.number)) << c.typed;
+    }
+}
+
+TEST(Numbers, AWholeNumberReadAgainstAPool)
+{
+    const QString k5 = QStringLiteral("0112304500000000012382");
+    const QString k1 = QStringLiteral("07123456789000000152");
+    TPulaData pool5;
+    pool5.Start = NumberWithSerial(k5, 100);
+    pool5.End = NumberWithSerial(k5, 200);
+    TPulaData pool1;
+    pool1.Start = NumberWithSerial(k1, 1);
+    pool1.End = NumberWithSerial(k1, 50);
+    const QString otherBranch = NumberWithSerial(QStringLiteral("0107304500000000000180"), 150);
+    const QString rpw = NumberWithSerial(QStringLiteral("0112304500000000000190"), 150); // category 9
+    const struct
+    {
+        const TPulaData& pool;
+        QString number;
+        std::optional<qint64> serial;
+    } cases[] = {
+        {pool5, NumberWithSerial(k5, 100), 100},
+        {pool5, NumberWithSerial(k5, 200), 200},
+        {pool5, NumberWithSerial(k5, 150), 150},
+        {pool5, NumberWithSerial(k5, 99), std::nullopt},
+        {pool5, NumberWithSerial(k5, 201), std::nullopt},
+        {pool5, NumberWithSerial(k5, 150).chopped(1) + QLatin1Char('0'), std::nullopt}, // check digit
+        {pool5, otherBranch, std::nullopt},
+        {pool5, rpw, std::nullopt},
+        {pool5, NumberWithSerial(k5, 150).chopped(1), std::nullopt}, // no check digit
+        {pool5, QStringLiteral("150"), std::nullopt},
+        {pool1, NumberWithSerial(k1, 7), 7},
+        {pool1, QStringLiteral("00") + NumberWithSerial(k1, 7), std::nullopt}, // kind 3 of the same digits
+        {pool5, NumberWithSerial(k1, 150), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PoolSerialOf(c.pool, c.number), c.serial) << qPrintable(c.number);
 }
 } // namespace
