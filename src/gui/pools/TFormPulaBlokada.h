@@ -33,3 +33,4 @@ private:
 };
 
 inline const QString kBlockNothingChosenMessage = QStringLiteral("wybierz numer początkowy i końcowy zakresu");
+inline const QString kBlockForeignNumberMessage = QStringLiteral("wpisany numer nie należy do tej puli");
