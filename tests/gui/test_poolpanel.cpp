@@ -160,12 +160,12 @@ TEST_F(PoolPanelTest, NewPoolPrefixTabPasteAndEnteringTheEndingEdit)
         FocusOn(start);
         start->paste();
         EXPECT_EQ(start->text(), k22);
-        // Entering the empty ending edit copies the number and selects its serial digits.
+        // Entering the empty ending edit copies the number, all of it selected: a whole number typed replaces it.
         end->clear();
         FocusOn(end);
-        WaitUntil([&] { return end->text() == k22 && end->selectedText() == k22.mid(8, 12); }, 2000);
+        WaitUntil([&] { return end->text() == k22 && end->selectedText() == k22; }, 2000);
         EXPECT_EQ(end->text(), k22);
-        EXPECT_EQ(end->selectedText(), k22.mid(8, 12));
+        EXPECT_EQ(end->selectedText(), k22);
         d->reject();
     });
     action("APulaDodajRecznie")->trigger();

@@ -1,5 +1,6 @@
 #include "gui/pools/TFormAddPool.h"
 
+#include "model/CheckDigitCalculator.h"
 #include "model/svNumbers.h"
 #include "gui/tools/TFormControlSum.h"
 #include "base/svGlobals.h"
@@ -30,6 +31,9 @@ TFormAddPool::TFormAddPool(QWidget* parent)
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &QWidget::customContextMenuRequested, this, [this, edit](const QPoint& at) { numberMenu(edit, at); });
     }
+    // The counters and the description follow every change, typed, pasted or set.
+    for (QLineEdit* edit : {ui->EdStarting, ui->EdEnding})
+        connect(edit, &QLineEdit::textChanged, this, &TFormAddPool::showRange);
     OnLeaveEnter(ui->EdStarting, [this] { LeaveNumber(ui->EdStarting); });
     OnLeaveEnter(ui->EdEnding, [this] { LeaveNumber(ui->EdEnding); }, [this] { EnterEnding(); });
     for (QLineEdit* edit : {ui->EdPrefix, ui->EdPoczatek, ui->EdKoniec})
@@ -70,13 +74,9 @@ void TFormAddPool::EnterEnding()
     if (!TrimBlanks(ui->EdEnding->text()).isEmpty() || first.size() <= 21)
         return;
     ui->EdEnding->setText(first);
-    const auto [from, length] = SerialDigitsOf(NumberKindOf(first));
-    if (length == 0)
-        return;
-    // After Qt's own select-all on entry, so typing replaces the serial digits.
-    QTimer::singleShot(0, ui->EdEnding, [edit = ui->EdEnding, from = from, length = length] {
-        edit->setSelection(from, length);
-    });
+    // All of it selected (after Qt's own handling of the entry): the end number of the NFZ letter,
+    // typed or pasted whole, replaces the copy instead of running on after its constant part.
+    QTimer::singleShot(0, ui->EdEnding, [edit = ui->EdEnding] { edit->selectAll(); });
 }
 
 void TFormAddPool::LeavePrefixTab(QLineEdit* left)
@@ -118,11 +118,11 @@ void TFormAddPool::numberMenu(QLineEdit* edit, const QPoint& at)
     QAction* chosen = menu->exec(edit->mapToGlobal(at));
     if (chosen == calculate) {
         TFormControlSum calculator(this);
-        calculator.SetNumber(edit->text());
+        // A whole number already ends in its check digit: it is worked out again, not appended.
+        calculator.SetNumber(CheckDigitBody(edit->text()));
         calculator.exec();
         if (!edit->isReadOnly()) {
             edit->setText(calculator.NumberWithCheckDigit());
-            showRange();
         }
     } else if (chosen == copy) {
         QGuiApplication::clipboard()->setText(edit->selectedText());
