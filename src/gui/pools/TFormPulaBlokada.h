@@ -1,5 +1,7 @@
 // "Zablokuj numery": choosing a range of a pool's serials to block. OK stores the block through
-// AddBlock, whose checks are the only ones: the dialog stays open on the store's refusal.
+// AddBlock, whose checks are the only ones: the dialog stays open on the store's refusal. Beside
+// each serial stands the whole number as printed, and a serial field takes the whole number of a
+// form of the pool too: the doctor holding a spoiled form reads that number, not its serial.
 #pragma once
 
 #include "store/svDBPula.h"
@@ -28,6 +30,7 @@ public:
 private:
     void showCount();
     void warnOnOrder();
+    void warnForeignNumber();
     std::unique_ptr<Ui::TFormPulaBlokada> ui;
     TPulaData m_pool;
 };

@@ -1,5 +1,6 @@
 #include "gui/pools/TFormPulaListaBlokad.h"
 
+#include "model/svNumbers.h"
 #include "gui/widgets/Ask.h"
 #include "gui/widgets/AnswerBox.h"
 #include "store/svPoolView.h"
@@ -7,6 +8,22 @@
 #include "ui_TFormPulaListaBlokad.h"
 
 #include <QAction>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace
+{
+// The block as the pool's whole numbers, as printed on the forms: a doctor holding a spoiled
+// form reads its number, not its serial.
+QString blockNumbers(const TPulaData& pool, const TPulaBlokData& block)
+{
+    const QString first = NumberWithSerial(pool.Start, block.Start);
+    if (block.End == block.Start)
+        return first;
+    return first + QStringLiteral(" – ") + NumberWithSerial(pool.Start, block.End);
+}
+} // namespace
 
 TFormPulaListaBlokad::TFormPulaListaBlokad(const TPulaData& pool, QWidget* parent)
     : QDialog(parent)
@@ -14,7 +31,7 @@ TFormPulaListaBlokad::TFormPulaListaBlokad(const TPulaData& pool, QWidget* paren
     , m_pool(pool)
 {
     ui->setupUi(this);
-    SetupReportList(ui->LV, {90, 90, 70, 140}, {0, 1, 2, 3});
+    SetupReportList(ui->LV, {90, 90, 70, 140}, {0, 1, 2, 3, 4});
     ui->EdPula->setText(PoolRangeText(pool));
     ShowWhole(ui->EdPula);
     m_delete = new QAction(QStringLiteral("&Usuń"), this);
@@ -50,9 +67,17 @@ void TFormPulaListaBlokad::FillBlocks()
         Ask::error(StoreFailureText(QStringLiteral("Nie można odczytać zablokowanych numerów"), error));
     } else {
         for (const TPulaBlokData& b : *blocks)
-            FillRow(ui->LV, nullptr, BlockRowTexts(b), b);
+            FillRow(ui->LV, nullptr, BlockRowTexts(b) << blockNumbers(m_pool, b), b);
     }
     FitColumns(ui->LV, {70, 70, 60, 119});
+    // The dialog widens so the whole numbers show.
+    int columns = 2 * ui->LV->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < ui->LV->columnCount(); ++c)
+        columns += ui->LV->columnWidth(c);
+    if (columns > ui->LV->minimumWidth()) {
+        ui->LV->setMinimumWidth(columns);
+        setFixedSize(sizeHint().expandedTo(QSize(480, 300)));
+    }
     updateActions();
 }
 

@@ -22,6 +22,12 @@ TSerialEdit::TSerialEdit(QWidget* parent)
     // Enter and leaving the field show the value as it is kept: padded, or moved into the range.
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
         QString text = lineEdit()->text();
+        if (isNumberText(text.size())) {
+            change(std::nullopt, true);
+            showValue();
+            emit numberRefused(text);
+            return;
+        }
         fixup(text);
         if (text != lineEdit()->text())
             textEdited(text);
@@ -54,6 +60,17 @@ void TSerialEdit::clear()
     setValue(std::nullopt);
 }
 
+void TSerialEdit::setNumberReader(int length, NumberReader reader)
+{
+    m_numberLength = reader ? length : 0;
+    m_reader = std::move(reader);
+}
+
+bool TSerialEdit::isNumberText(qsizetype digits) const
+{
+    return m_reader && digits > textFromValue(m_max).size() && digits <= m_numberLength;
+}
+
 void TSerialEdit::setMinimumDigits(int digits)
 {
     m_digits = std::max(1, digits);
@@ -81,6 +98,13 @@ QValidator::State TSerialEdit::validate(QString& input, int& pos) const
         caret = int(digits.size());
     if (digits.isEmpty())
         return input.isEmpty() ? QValidator::Acceptable : QValidator::Invalid;
+    if (isNumberText(digits.size())) {
+        const std::optional<qint64> serial =
+            digits.size() == m_numberLength ? m_reader(digits) : std::nullopt;
+        input = serial ? textFromValue(*serial) : digits;
+        pos = serial ? int(input.size()) : caret;
+        return serial ? QValidator::Acceptable : QValidator::Intermediate;
+    }
     if (digits.size() > kMaxTypedDigits)
         return QValidator::Invalid;
     input = digits;
@@ -93,6 +117,9 @@ QValidator::State TSerialEdit::validate(QString& input, int& pos) const
 
 void TSerialEdit::fixup(QString& input) const
 {
+    // A whole number is the reader's to take or refuse, never a value to correct.
+    if (isNumberText(input.size()))
+        return;
     int pos = int(input.size());
     if (validate(input, pos) == QValidator::Invalid || input.isEmpty())
         return;
@@ -190,7 +217,7 @@ void TSerialEdit::textEdited(const QString& text)
 {
     if (m_showing)
         return;
-    if (text.isEmpty()) {
+    if (text.isEmpty() || isNumberText(text.size())) {
         change(std::nullopt, true);
         return;
     }

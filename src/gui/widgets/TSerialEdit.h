@@ -15,11 +15,19 @@
 // buttons and the wheel, false for setValue, clear, setRange and the like called from code.
 // Assistive technology reads and sets the value through the "value" property (an empty
 // QVariant when nothing is chosen) and the range through "minimum" and "maximum".
+//
+// With a number reader the field takes a whole number as well (the number printed on a form,
+// of which the serial is a part): a text longer than any serial of the range is kept as typed,
+// the field holding nothing meanwhile, up to the number's length; at that length the reader
+// turns it into its serial, which the field then holds and shows. Left, or ended with Enter,
+// while it holds a text the reader did not take, the field holds nothing and emits
+// numberRefused.
 #pragma once
 
 #include <QAbstractSpinBox>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class TSerialEdit : public QAbstractSpinBox
@@ -47,6 +55,10 @@ public:
     // The text shown for a value: decimal, zero-padded to minimumDigits().
     QString textFromValue(qint64 value) const;
 
+    // The serial of a whole number of `length` digits, or nothing for a number it refuses.
+    using NumberReader = std::function<std::optional<qint64>(const QString& digits)>;
+    void setNumberReader(int length, NumberReader reader);
+
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
     void stepBy(int steps) override;
@@ -55,6 +67,8 @@ public:
 
 signals:
     void valueChanged(bool byUser);
+    // The digits the field was left with, which the number reader did not take.
+    void numberRefused(const QString& digits);
 
 protected:
     StepEnabled stepEnabled() const override;
@@ -66,10 +80,14 @@ private:
     void change(std::optional<qint64> value, bool byUser);
     void showValue();
     void textEdited(const QString& text);
+    // More digits than any serial of the range, where a number reader takes whole numbers.
+    bool isNumberText(qsizetype digits) const;
 
     qint64 m_min = 0;
     qint64 m_max = 9999;
     int m_digits = 4;
     std::optional<qint64> m_value;
+    int m_numberLength = 0;
+    NumberReader m_reader;
     bool m_showing = false; // the text is being set from the value, not typed
 };
