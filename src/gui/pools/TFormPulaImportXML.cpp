@@ -125,7 +125,11 @@ void TFormPulaImportXML::SkipSelectedRow()
     if (!Ask::question(QStringLiteral("Czy chcesz pominąć pulę podczas importu ?")))
         return;
     m_rows.removeAt(i);
-    delete ui->LV->takeTopLevelItem(i);
+    // The removed row may be the one another row met: the marks are worked out again.
+    ShowAnswer(GatherImportRows(m_rows, {}));
+    fillRows();
+    if (ui->LV->topLevelItemCount() > 0)
+        ui->LV->setCurrentItem(ui->LV->topLevelItem(std::min(i, ui->LV->topLevelItemCount() - 1)));
     updateActions();
 }
 
