@@ -188,6 +188,7 @@ TEST_F(PoolDialogsTest, BlockingShowsWholeNumbersAndTakesAWholeNumberOfThePool)
         {NumberWithSerial(k22, 1001), "past the pool's end"},
         {NumberWithSerial(k22, 50).chopped(1) + QLatin1Char('0'), "a wrong check digit"},
         {NumberWithSerial(k22, 50).left(15), "a number cut short"},
+        {QStringLiteral("1001"), "a serial past the pool's end"},
     };
     for (const auto& f : foreign) {
         SCOPED_TRACE(f.what);

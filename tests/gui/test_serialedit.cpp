@@ -113,4 +113,44 @@ TEST_F(SerialEditTest, LargeSerialsAndPaddingAndTheAccessibleValue)
     EXPECT_EQ(line()->text(), QStringLiteral("0042"));
     EXPECT_TRUE(changes.byUser.last());
 }
+
+TEST_F(SerialEditTest, ANumberReaderTakesWholeNumbersAndRefusesTheRestWhenLeft)
+{
+    edit.setNumberReader(8, [](const QString& digits) {
+        return digits == QLatin1String("90000042") ? std::optional<qint64>(42) : std::nullopt;
+    });
+    QStringList refused;
+    QObject::connect(&edit, &TSerialEdit::numberRefused, [&](const QString& digits) { refused << digits; });
+    QLineEdit other;
+    other.show();
+    const struct
+    {
+        const char* typed;
+        bool enter; // ended with Enter instead of leaving the field
+        std::optional<qint64> value;
+        const char* shown;
+        const char* refused;
+    } cases[] = {
+        {"90000042", false, 42, "0042", nullptr},
+        {"90000043", true, std::nullopt, "", "90000043"},
+        {"900000", false, std::nullopt, "", "900000"},  // cut short
+        {"12", false, 12, "0012", nullptr},             // a serial as before
+        {"1201", false, std::nullopt, "", "1201"},      // above the range: kept, then refused
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        refused.clear();
+        edit.clear();
+        QApplication::setActiveWindow(&edit);
+        edit.setFocus();
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        if (c.enter)
+            QTest::keyClick(&edit, Qt::Key_Return);
+        else
+            FocusOn(&other);
+        EXPECT_EQ(edit.value(), c.value);
+        EXPECT_EQ(line()->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(refused, c.refused ? QStringList{QString::fromLatin1(c.refused)} : QStringList());
+    }
+}
 } // namespace

@@ -22,7 +22,7 @@ TSerialEdit::TSerialEdit(QWidget* parent)
     // Enter and leaving the field show the value as it is kept: padded, or moved into the range.
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
         QString text = lineEdit()->text();
-        if (isNumberText(text.size())) {
+        if (isNumberText(text)) {
             change(std::nullopt, true);
             showValue();
             emit numberRefused(text);
@@ -66,9 +66,11 @@ void TSerialEdit::setNumberReader(int length, NumberReader reader)
     m_reader = std::move(reader);
 }
 
-bool TSerialEdit::isNumberText(qsizetype digits) const
+bool TSerialEdit::isNumberText(const QString& digits) const
 {
-    return m_reader && digits > textFromValue(m_max).size() && digits <= m_numberLength;
+    if (!m_reader || digits.isEmpty() || digits.size() > m_numberLength)
+        return false;
+    return digits.size() > textFromValue(m_max).size() || digits.toLongLong() > m_max;
 }
 
 void TSerialEdit::setMinimumDigits(int digits)
@@ -98,7 +100,7 @@ QValidator::State TSerialEdit::validate(QString& input, int& pos) const
         caret = int(digits.size());
     if (digits.isEmpty())
         return input.isEmpty() ? QValidator::Acceptable : QValidator::Invalid;
-    if (isNumberText(digits.size())) {
+    if (isNumberText(digits)) {
         const std::optional<qint64> serial =
             digits.size() == m_numberLength ? m_reader(digits) : std::nullopt;
         input = serial ? textFromValue(*serial) : digits;
@@ -118,7 +120,7 @@ QValidator::State TSerialEdit::validate(QString& input, int& pos) const
 void TSerialEdit::fixup(QString& input) const
 {
     // A whole number is the reader's to take or refuse, never a value to correct.
-    if (isNumberText(input.size()))
+    if (isNumberText(input))
         return;
     int pos = int(input.size());
     if (validate(input, pos) == QValidator::Invalid || input.isEmpty())
@@ -217,7 +219,7 @@ void TSerialEdit::textEdited(const QString& text)
 {
     if (m_showing)
         return;
-    if (text.isEmpty() || isNumberText(text.size())) {
+    if (text.isEmpty() || isNumberText(text)) {
         change(std::nullopt, true);
         return;
     }

@@ -17,11 +17,11 @@
 // QVariant when nothing is chosen) and the range through "minimum" and "maximum".
 //
 // With a number reader the field takes a whole number as well (the number printed on a form,
-// of which the serial is a part): a text longer than any serial of the range is kept as typed,
-// the field holding nothing meanwhile, up to the number's length; at that length the reader
-// turns it into its serial, which the field then holds and shows. Left, or ended with Enter,
-// while it holds a text the reader did not take, the field holds nothing and emits
-// numberRefused.
+// of which the serial is a part): up to the number's length, a text above the range or longer
+// than its serials is kept as typed instead of refused at the key, the field holding nothing
+// meanwhile; at the number's length the reader turns it into its serial, which the field then
+// holds and shows. Left, or ended with Enter, while it holds a text the reader did not take, the
+// field holds nothing and emits numberRefused.
 #pragma once
 
 #include <QAbstractSpinBox>
@@ -80,8 +80,8 @@ private:
     void change(std::optional<qint64> value, bool byUser);
     void showValue();
     void textEdited(const QString& text);
-    // More digits than any serial of the range, where a number reader takes whole numbers.
-    bool isNumberText(qsizetype digits) const;
+    // Digits that are no serial of the range but may be a whole number, for a number reader.
+    bool isNumberText(const QString& digits) const;
 
     qint64 m_min = 0;
     qint64 m_max = 9999;
