@@ -217,7 +217,8 @@ TEST_F(PoolDialogsTest, TheListOfBlocksShowsTheWholeNumbers)
     ASSERT_EQ(lv->topLevelItemCount(), 2);
     ASSERT_EQ(lv->columnCount(), 5);
     EXPECT_EQ(lv->headerItem()->text(4), QStringLiteral("pełne numery"));
-    EXPECT_EQ(lv->topLevelItem(0)->text(4), NumberWithSerial(k22, 10) + QStringLiteral(" – ") + NumberWithSerial(k22, 19));
+    EXPECT_EQ(lv->topLevelItem(0)->text(4),
+              NumberWithSerial(k22, 10) + QStringLiteral(" – ") + NumberWithSerial(k22, 19));
     EXPECT_EQ(lv->topLevelItem(1)->text(4), NumberWithSerial(k22, 500));
     // The whole numbers show without scrolling the list sideways.
     int columns = 0;

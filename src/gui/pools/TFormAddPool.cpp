@@ -121,9 +121,8 @@ void TFormAddPool::numberMenu(QLineEdit* edit, const QPoint& at)
         // A whole number already ends in its check digit: it is worked out again, not appended.
         calculator.SetNumber(CheckDigitBody(edit->text()));
         calculator.exec();
-        if (!edit->isReadOnly()) {
+        if (!edit->isReadOnly())
             edit->setText(calculator.NumberWithCheckDigit());
-        }
     } else if (chosen == copy) {
         QGuiApplication::clipboard()->setText(edit->selectedText());
     }

@@ -10,8 +10,6 @@
 #include <QAction>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace
 {
 // The block as the pool's whole numbers, as printed on the forms: a doctor holding a spoiled
