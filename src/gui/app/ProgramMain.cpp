@@ -11,6 +11,7 @@
 #include "store/svDB.h"
 #include "store/svSchema.h"
 #include "gui/widgets/AskPresenter.h"
+#include "gui/widgets/WindowFit.h"
 #include "gui/widgets/StoreWaitNote.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ void PrepareApplication()
     QApplication::setWindowIcon(icon);
     AskPresenter::install();
     QApplication::setStyle(new TFocusStyle);
+    KeepWindowsOnScreen();
 }
 
 int RunProgram(const QStringList& args)

@@ -2,7 +2,6 @@
 
 #include "gui/widgets/svShellWidgets.h"
 #include "ui_TFormAbout.h"
-#include "gui/widgets/WindowFit.h"
 
 #include <QFile>
 #include <QScreen>
@@ -21,7 +20,6 @@ TFormAbout::TFormAbout(QWidget* parent)
     , ui(std::make_unique<Ui::TFormAbout>())
 {
     ui->setupUi(this);
-    KeepOnScreen(this);
     // On a short screen (a laptop at 150%) the picture gives up what the window lacks, keeping its
     // proportions, so the texts and the button stay whole; the window manager's title bar is allowed for.
     QSize picture(600, 240);

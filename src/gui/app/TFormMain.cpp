@@ -55,7 +55,6 @@ TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
     , m_commandLine(commandLine)
 {
     ui->setupUi(this);
-    KeepOnScreen(this);
     setWindowTitle(kProductWord);
     // Centred on the screen; the first-run wizard, shown before the window, centres over this place.
     // On a short screen the banner goes and the window takes the least its controls need.

@@ -7,7 +7,6 @@
 #include "gui/widgets/ListHelpers.h"
 #include "gui/registers/TFormKartaLeku.h"
 #include "ui_TFormListaLekow.h"
-#include "gui/widgets/WindowFit.h"
 
 #include <QHeaderView>
 
@@ -33,7 +32,6 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
     , m_filter(filter)
 {
     ui->setupUi(this);
-    KeepOnScreen(this);
     setupRegister({ui->LV, ui->BNowy, ui->ANowy, ui->BZmien, ui->AZmien, ui->BUsun, ui->AUsun, ui->BWybierz, ui->AWybierz,
                    ui->BZamknij, ui->AZamknij, ui->PicBtn1, HelpDrugs},
                   drugColumns());

@@ -6,7 +6,6 @@
 #include "gui/widgets/ListHelpers.h"
 #include "gui/registers/TFormKartaPacj.h"
 #include "ui_TFormListaPacj.h"
-#include "gui/widgets/WindowFit.h"
 
 #include <QHeaderView>
 
@@ -42,7 +41,6 @@ TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* pare
     , m_filter(filter)
 {
     ui->setupUi(this);
-    KeepOnScreen(this);
     setupRegister({ui->LV, ui->BNowy, ui->ANowy, ui->BZmien, ui->AZmien, ui->BUsun, ui->AUsun, ui->BWybierz, ui->AWybierz,
                    ui->BZamknij, ui->AZamknij, ui->PicBtn1, HelpPatients},
                   patientColumns());

@@ -124,7 +124,6 @@ TFormHelp::TFormHelp(QWidget* parent)
     , ui(std::make_unique<Ui::TFormHelp>())
 {
     ui->setupUi(this);
-    KeepOnScreen(this);
     // Without an owner it must not keep the program running once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     ui->Splitter->setStretchFactor(1, 1);

@@ -1,5 +1,6 @@
 #include "gui/widgets/WindowFit.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -83,51 +84,31 @@ bool FitWithinScreen(QWidget* window)
 
 namespace
 {
-const QLatin1String kName("screenKeeper");
-
 class TScreenKeeper : public QObject
 {
 public:
-    explicit TScreenKeeper(QWidget* window)
-        : QObject(window)
-    {
-        setObjectName(kName);
-        window->installEventFilter(this);
-    }
+    using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // After the show is done the frame is known; a window placed by its own code is fitted after that.
-        if (event->type() == QEvent::Show && watched == parent())
-            QTimer::singleShot(0, this, [this] { FitWithinScreen(static_cast<QWidget*>(parent())); });
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = window->windowType();
+            if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+                QTimer::singleShot(0, window, [window] { FitWithinScreen(window); });
+        }
         return false;
     }
 };
 } // namespace
 
-void KeepOnScreen(QWidget* window)
+void KeepWindowsOnScreen()
 {
-    if (window && !window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly))
-        new TScreenKeeper(window);
-}
-
-void Tighten(QWidget* root)
-{
-    if (!root)
+    if (!qApp || qApp->findChild<TScreenKeeper*>(QStringLiteral("screenKeeper"), Qt::FindDirectChildrenOnly))
         return;
-    QList<QLayout*> layouts = root->findChildren<QLayout*>();
-    if (root->layout())
-        layouts << root->layout();
-    for (QLayout* layout : layouts) {
-        const QMargins m = layout->contentsMargins();
-        layout->setContentsMargins(std::min(m.left(), 4), std::min(m.top(), 3), std::min(m.right(), 4),
-                                   std::min(m.bottom(), 3));
-        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-            grid->setVerticalSpacing(std::min(grid->verticalSpacing(), 2));
-            grid->setHorizontalSpacing(std::min(grid->horizontalSpacing(), 4));
-        } else if (layout->spacing() > 2) {
-            layout->setSpacing(2);
-        }
-    }
+    auto* keeper = new TScreenKeeper(qApp);
+    keeper->setObjectName(QStringLiteral("screenKeeper"));
+    qApp->installEventFilter(keeper);
 }

@@ -21,9 +21,9 @@ bool GrowToShowWhole(QWidget* page);
 // the window's minimum size, and moves it the least to lie within. Returns whether it changed.
 bool FitWithinScreen(QWidget* window);
 
-// Makes window fit the screen each time it is shown (a dialog remembered or sized for a larger
-// screen, a screen scaled to 150%). The keeper is a child of window.
-void KeepOnScreen(QWidget* window);
+// From now on every window and dialog of the application fits the screen each time it is shown (one
+// remembered or sized for a larger screen, a screen scaled to 150%).
+void KeepWindowsOnScreen();
 
 // Draws the controls under root closer together (the gaps and margins of their layouts), for a
 // screen too short for the usual spacing.
