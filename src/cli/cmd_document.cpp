@@ -1,6 +1,7 @@
 // solvira-cli commands over the printed form: barcodes and the rendering of one prescription.
 #include "cli/Cli.h"
 #include "document/svLayout.h"
+#include "printing/svOutputFile.h"
 #include "printing/svPrescriptionJob.h"
 #include "document/svRecipeJson.h"
 #include "document/svBarcode.h"
@@ -10,6 +11,7 @@
 #include "store/svSchema.h"
 #include "base/svGlobals.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,7 +85,8 @@ int render(CliContext& ctx)
     TPrescription prescription;
     QString error;
     if (!ReadPrescriptionJsonFile(jsonPath, &prescription, &error)
-        || (!prescription.Number.isEmpty() && !CheckNumberedPrescription(prescription, &error)))
+        || (!prescription.Number.isEmpty() && !CheckNumberedPrescription(prescription, &error))
+        || !TOutputFile::Check(outPath, &error))
         return ctx.refuse(error);
     if (!ctx.enterDataFolder())
         return ExitFailure;
@@ -95,6 +98,13 @@ int render(CliContext& ctx)
     TPrintingData job;
     FillSingleJob(job, prescription, settings, logo.isNull() ? nullptr : &logo);
 
+    // Written through a link to its target, into a temporary file that takes the path only
+    // when every write succeeded.
+    TOutputFile out(outPath);
+    const QString cannotWrite = QStringLiteral("nie można zapisać pliku %1").arg(outPath);
+    if (!out.Open())
+        return ctx.fail(cannotWrite);
+    bool drawn = false;
     if (suffix == QLatin1String("png")) {
         QImage page(RoundEven(210.0L * dpi / 25.4L), RoundEven(297.0L * dpi / 25.4L), QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -103,21 +113,25 @@ int render(CliContext& ctx)
         page.setDotsPerMeterY(dpm);
         QPainter painter(&page);
         DrawSingleJobPage(painter, page.size(), dpi, dpi, job);
-        painter.end();
-        if (!page.save(outPath, "PNG"))
-            return ctx.fail(QStringLiteral("nie można zapisać pliku %1").arg(outPath));
+        // Encoded in memory first: the encoder would say a failed write on stderr in English.
+        QByteArray png;
+        QBuffer buffer(&png);
+        drawn = painter.end() && buffer.open(QIODevice::WriteOnly) && page.save(&buffer, "PNG")
+            && out.Device()->write(png) == png.size();
     } else {
-        QPdfWriter pdf(outPath);
+        QPdfWriter pdf(out.Device());
         pdf.setTitle(QStringLiteral("Solvira"));
         pdf.setCreator(ProgramTitle());
         pdf.setResolution(dpi);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&pdf))
-            return ctx.fail(QStringLiteral("nie można zapisać pliku %1").arg(outPath));
-        DrawSingleJobPage(painter, QSize(pdf.width(), pdf.height()), dpi, dpi, job);
-        painter.end();
+        if (painter.begin(&pdf)) {
+            DrawSingleJobPage(painter, QSize(pdf.width(), pdf.height()), dpi, dpi, job);
+            drawn = painter.end();
+        }
     }
+    if (!drawn || !out.Commit())
+        return ctx.fail(cannotWrite);
     ctx.pair(QStringLiteral("out"), outPath);
     return ExitDone;
 }

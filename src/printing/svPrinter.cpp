@@ -1,17 +1,18 @@
 #include "printing/svPrinter.h"
 
-#include <QFile>
+#include "printing/svOutputFile.h"
+
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace
 {
-// QPrinter serves both kinds: a system queue, or a PDF file at 600 dpi.
+// QPrinter serves both kinds: a system queue, or a PDF file at 600 dpi. The PDF holds the
+// paper and orientation; its document is drawn by a PDF writer onto an output file, so that
+// every write is checked and the file appears at its path only complete.
 class TQtPrinter : public TSVPrinter
 {
 public:
@@ -26,7 +27,6 @@ public:
         } else {
             m_target = pdfPath;
             m_printer.setOutputFormat(QPrinter::PdfFormat);
-            m_printer.setOutputFileName(m_target);
             m_printer.setResolution(600);
         }
         m_printer.setFullPage(true);
@@ -74,19 +74,32 @@ public:
 
     bool BeginDoc() override
     {
-        if (!m_target.isEmpty())
-            m_printer.setOutputFileName(partialPath());
-        m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(&m_printer)) {
-            m_painter.reset();
-            if (!m_target.isEmpty())
-                QFile::remove(m_printer.outputFileName());
+        if (!m_file)
+            return beginOn(&m_printer);
+        m_output = std::make_unique<TOutputFile>(m_target);
+        if (!m_output->Open()) {
+            m_output.reset();
+            return false;
+        }
+        m_writer = std::make_unique<QPdfWriter>(m_output->Device());
+        m_writer->setResolution(m_printer.resolution());
+        m_writer->setTitle(m_printer.docName());
+        m_writer->setCreator(m_printer.creator());
+        const QPageLayout layout = m_printer.pageLayout();
+        m_writer->setPageLayout(QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0)));
+        if (!beginOn(m_writer.get())) {
+            dropFile();
             return false;
         }
         return true;
     }
 
-    bool NewPage() override { return m_painter && m_printer.newPage(); }
+    bool NewPage() override
+    {
+        if (!m_painter)
+            return false;
+        return m_writer ? m_writer->newPage() : m_printer.newPage();
+    }
 
     bool EndDoc() override
     {
@@ -94,29 +107,26 @@ public:
             return false;
         const bool ok = m_painter->end();
         m_painter.reset();
-        if (m_target.isEmpty())
+        if (!m_file)
             return ok && m_printer.printerState() != QPrinter::Error;
         // The whole document is in the temporary file: it takes the path in one step (replacing
         // an earlier file there), so the path holds either the old file or the complete new one.
-        const QString partial = m_printer.outputFileName();
-        if (!ok || m_printer.printerState() == QPrinter::Error
-            || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(m_target).constData()) != 0) {
-            QFile::remove(partial);
-            return false;
-        }
-        return true;
+        m_writer.reset();
+        const bool written = ok && m_output && m_output->Commit();
+        dropFile();
+        return written;
     }
 
     void AbortDoc() override
     {
-        if (m_target.isEmpty()) {
+        if (!m_file) {
             EndDoc();
             return;
         }
         if (m_painter)
             m_painter->end();
         m_painter.reset();
-        QFile::remove(m_printer.outputFileName());
+        dropFile();
     }
 
     QPainter* Canvas() override { return m_painter.get(); }
@@ -137,9 +147,8 @@ public:
     {
         if (!m_file)
             return;
-        // BeginDoc writes beside this path and moves the finished document there.
+        // BeginDoc writes beside this path's target and moves the finished document there.
         m_target = path;
-        m_printer.setOutputFileName(path);
     }
 
     int DpiX() const override { return m_printer.logicalDpiX(); }
@@ -163,14 +172,21 @@ public:
     }
 
 private:
-    // A new file beside the target (same folder, so the rename stays on one file system).
-    QString partialPath() const
+    bool beginOn(QPaintDevice* device)
     {
-        QTemporaryFile f(m_target + QStringLiteral(".XXXXXX.tmp"));
-        f.setAutoRemove(false);
-        if (!f.open())
-            return m_target + QStringLiteral(".tmp");
-        return f.fileName();
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(device)) {
+            m_painter.reset();
+            return false;
+        }
+        return true;
+    }
+
+    // The writer goes before its file; the file, not committed, leaves the path as it was.
+    void dropFile()
+    {
+        m_writer.reset();
+        m_output.reset();
     }
 
     bool hasPaper(const QString& name) const
@@ -183,9 +199,11 @@ private:
 
     QString m_name;
     bool m_file = false;
-    QString m_target; // the PDF's path; empty for a system queue
+    QString m_target; // the PDF's path
     QPrinter m_printer;
     QList<QPageSize> m_papers;
+    std::unique_ptr<TOutputFile> m_output;
+    std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
 };
 

@@ -62,8 +62,9 @@ inline const QString kPdfPrinterName = QStringLiteral("Plik PDF");
 QStringList Names();
 // The system's default printer, else "Plik PDF".
 QString DefaultName();
-// A printer by name; "Plik PDF" writes to pdfPath: to a temporary file beside it, renamed to the
-// path only when the document has ended complete, so a cut-off job never leaves half a PDF there.
+// A printer by name; "Plik PDF" writes to pdfPath through TOutputFile (a link written through to
+// its target, a temporary file beside it renamed into place only when the document has ended
+// complete and every write succeeded), so a cut-off job never leaves half a PDF there.
 // Null when there is no such printer.
 std::unique_ptr<TSVPrinter> Open(const QString& name, const QString& pdfPath = QString());
 } // namespace Printers

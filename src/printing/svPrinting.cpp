@@ -208,6 +208,9 @@ void TSVPrinting::Print()
     else
         printer.AbortDoc();
     m_failed = !ok || !ended;
+    // A file that failed is not written at all: none of its numbers is on paper.
+    if (m_failed && printer.IsFile())
+        m_printed.clear();
 }
 
 int ProposedPageCount(const QString& countText, int perPage, bool numbering)

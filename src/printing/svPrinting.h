@@ -62,7 +62,8 @@ public:
     // Prints the whole job; Failed() tells whether anything went wrong. Nothing is shown.
     void Print();
     bool Failed() const { return m_failed; }
-    // The numbers the job printed, in order (the single job's one number, or none).
+    // The numbers the job printed, in order (the single job's one number, or none). After a
+    // failure: those that may be on paper (none for a file, which is then not written).
     QStringList Printed() const { return m_printed; }
 
 private:
