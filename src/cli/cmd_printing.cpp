@@ -4,6 +4,7 @@
 #include "document/svRecipeJson.h"
 #include "model/svNumbers.h"
 #include "settings/svFormSettingsStore.h"
+#include "printing/svOutputFile.h"
 #include "printing/svPrintOrder.h"
 #include "printing/svPrescriptionJob.h"
 #include "base/Clock.h"
@@ -28,6 +29,11 @@ Target openTarget(CliContext& ctx, const QString& pdf, const QString& printerNam
     Target t;
     if (pdf.isEmpty() == printerName.isEmpty()) {
         t.rc = ctx.usage(QStringLiteral("give exactly one of --pdf FILE and --printer NAME"));
+        return t;
+    }
+    QString refusal;
+    if (!pdf.isEmpty() && !TOutputFile::Check(pdf, &refusal)) {
+        t.rc = ctx.refuse(refusal);
         return t;
     }
     t.printer = pdf.isEmpty() ? Printers::Open(printerName) : Printers::Open(Printers::kPdfPrinterName, pdf);
@@ -111,8 +117,10 @@ int reject(CliContext& ctx, const TAnswer& why)
     return why.Outcome == TAnswer::Refused ? ctx.refuse(why.Message) : ctx.fail(why.Message);
 }
 
-// Runs the planned order: take, print, then "Tak" with --confirm, otherwise "Nie".
-int runOrder(CliContext& ctx, TPrintOrder& order, bool confirm, const std::function<void()>& report)
+// Runs the planned order: take, print, then "Tak" with --confirm, "Nie" with the last number
+// printed right with --confirm-upto (upTo), otherwise "Nie".
+int runOrder(CliContext& ctx, TPrintOrder& order, bool confirm, const std::function<void()>& report,
+             const std::optional<QString>& upTo = std::nullopt)
 {
     TAnswer why;
     if (!order.Take(&why))
@@ -123,7 +131,9 @@ int runOrder(CliContext& ctx, TPrintOrder& order, bool confirm, const std::funct
         return ctx.fail(QStringLiteral("Drukowanie nie powiodło się."));
     }
     report();
-    if (!order.Finish(confirm && order.NeedsQuestion(), &why))
+    const bool recorded = upTo && order.NeedsQuestion() ? order.FinishUpTo(*upTo, &why)
+                                                        : order.Finish(confirm && order.NeedsQuestion(), &why);
+    if (!recorded)
         return reject(ctx, why);
     return ExitDone;
 }
@@ -146,8 +156,16 @@ int printSerial(CliContext& ctx)
     const bool noNumber = ctx.takeFlag(QStringLiteral("--no-number"));
     const bool noProvider = ctx.takeFlag(QStringLiteral("--no-provider"));
     const bool noNfz = ctx.takeFlag(QStringLiteral("--no-nfz"));
+    std::optional<QString> upTo;
+    if (ctx.args.contains(QLatin1String("--confirm-upto"))) {
+        upTo = QString();
+        if (!ctx.takeOption(QStringLiteral("--confirm-upto"), &*upTo))
+            return ctx.usage();
+        *upTo = TrimBlanks(*upTo);
+    }
     const TOutputOptions o = takeOutputOptions(ctx);
-    if (!ctx.args.isEmpty() || (!hasPool && !noNumber) || (hasPerPage && autoArrange) || !o.alignOk)
+    if (!ctx.args.isEmpty() || (!hasPool && !noNumber) || (hasPerPage && autoArrange) || !o.alignOk
+        || (upTo && (o.confirm || noNumber)))
         return ctx.usage();
     if (!OpenCliStore(ctx, &rc))
         return rc;
@@ -181,13 +199,16 @@ int printSerial(CliContext& ctx)
         return reject(ctx, why);
     if (hasPages)
         order.SetPages(int(pages));
+    // Before any number is taken: the kept part must end at a number of this printout.
+    if (upTo && !order.CheckPlanned(*upTo, &why))
+        return reject(ctx, why);
     return runOrder(ctx, order, o.confirm, [&] {
         const QStringList& printed = order.Printed();
         ctx.pair(QStringLiteral("pages"), order.Job().Pages);
         ctx.pair(QStringLiteral("numbers"), printed.size());
         ctx.pair(QStringLiteral("first"), printed.value(0));
         ctx.pair(QStringLiteral("last"), printed.isEmpty() ? QString() : printed.last());
-    });
+    }, upTo);
 }
 
 int printSingle(CliContext& ctx)
@@ -235,9 +256,10 @@ int printSingle(CliContext& ctx)
 SOLVIRA_CLI_COMMAND({QStringLiteral("print-serial"),
                      QStringLiteral("print-serial (--pool ID | --no-number) [--from SERIAL] [--to SERIAL] [--pages N] "
                                     "[--per-page K | --auto] [--landscape] [--align 1..9] [--no-frames] [--no-provider] [--no-nfz] [--paper NAME] "
-                                    "(--pdf FILE | --printer NAME) [--confirm]"),
+                                    "(--pdf FILE | --printer NAME) [--confirm | --confirm-upto NUMBER]"),
                      QStringLiteral("prints blank forms numbered from a pool, --from..--to (default: the rest of the pool); "
-                                    "the numbers are taken before printing and given back without --confirm"),
+                                    "the numbers are taken before printing and given back without --confirm; "
+                                    "--confirm-upto keeps them up to NUMBER and gives back the rest"),
                      printSerial});
 SOLVIRA_CLI_COMMAND({QStringLiteral("print-single"),
                      QStringLiteral("print-single [--pool ID] --prescription FILE.json [--align 1..9] [--landscape] "

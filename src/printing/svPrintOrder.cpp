@@ -79,6 +79,26 @@ bool TPrintOrder::Finish(bool confirmed, TAnswer* why)
     return true;
 }
 
+bool TPrintOrder::FinishUpTo(const QString& lastGood, TAnswer* why)
+{
+    if (lastGood.isEmpty() || !m_take || m_failed || m_printed.isEmpty())
+        return Finish(false, why);
+    const qsizetype at = m_printed.indexOf(lastGood);
+    if (at == m_printed.size() - 1)
+        return Finish(true, why);
+    answer(why, TAnswer::Done);
+    TNumberTake rest = *m_take;
+    m_take.reset(); // recorded once
+    if (at < 0)
+        return true;
+    // LastPrinted goes back to the last good number, not to where the printout started.
+    rest.Before = lastGood;
+    QString error;
+    if (!GiveBackNumbers(rest, nullptr, &error))
+        return fail(why, QStringLiteral("Nie można zwrócić numerów do puli"), error);
+    return true;
+}
+
 bool TPrintOrder::keep(TAnswer*)
 {
     return true; // the numbers were taken before printing
@@ -156,6 +176,14 @@ QStringList TSerialPrintOrder::PlannedNumbers() const
         numbers << n;
     }
     return numbers;
+}
+
+bool TSerialPrintOrder::CheckPlanned(const QString& number, TAnswer* why) const
+{
+    answer(why, TAnswer::Done);
+    if (PlannedNumbers().contains(number))
+        return true;
+    return refuse(why, QStringLiteral("numer %1 nie należy do numerów tego wydruku").arg(number));
 }
 
 bool TSerialPrintOrder::Take(TAnswer* why)

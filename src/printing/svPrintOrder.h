@@ -12,6 +12,7 @@
 //     order.Print(progress);                         // false: the job failed (Printed() tells what reached paper)
 //     const bool yes = order.NeedsQuestion() && Ask "czy wydruk jest poprawny ?";
 //     order.Finish(yes, &why);                       // "Tak" keeps the numbers, "Nie" gives them back
+//     // or, a serial "Nie": order.FinishUpTo(last number printed right, &why)
 //
 // A number is taken in one write transaction before it is printed (the pool's LastPrinted
 // moves to it), so no two printouts ever carry it. "Nie" gives the numbers back only while
@@ -52,6 +53,11 @@ public:
     // printed no number: the numbers are given back while nobody took one after them. A failed
     // job that printed numbers keeps them used. False with a store failure.
     bool Finish(bool confirmed, TAnswer* why = nullptr);
+    // Records "Nie" with the last number that came out right (one of Printed): the numbers up
+    // to it stay used, those after it are given back while nobody took a number after them.
+    // Empty lastGood ("żaden") is Finish(false); the last printed number is Finish(true). A
+    // number not among Printed gives nothing back: no number is ever printed twice.
+    bool FinishUpTo(const QString& lastGood, TAnswer* why = nullptr);
 
 protected:
     virtual bool keep(TAnswer* why);
@@ -98,6 +104,8 @@ public:
     void SetPages(int pages) { m_job.Pages = pages; }
     // The numbers pages × forms per page will carry, From..To, blocked ones skipped.
     QStringList PlannedNumbers() const;
+    // After SetPages: refused (Polish, one line) unless number is one this printout will print.
+    bool CheckPlanned(const QString& number, TAnswer* why) const;
 
     bool Take(TAnswer* why) override;
 

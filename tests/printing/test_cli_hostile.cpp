@@ -6,6 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kStart = QStringLiteral("0112304500000000000189");
@@ -24,7 +29,9 @@ enum class Store { Writable, ReadOnly };
 struct Hostile
 {
     const char* what;
-    QStringList args; // %J the prescription file, %O an output file in a folder of its own
+    // %J the prescription file, %O an output file in a folder of its own; beside it %F a folder
+    // and %P a named pipe where the output file would be (in err too: the full path).
+    QStringList args;
     QByteArray json; // the prescription file's text
     int exitCode;
     QString err; // the whole of stderr: one line, or nothing
@@ -101,6 +108,16 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
             QStringLiteral("folder danych (--data) nie może być pusty\n") },
         { "unwritable output", { "render", "--prescription", "%J", "--out", "/proc/solvira/r.pdf" }, valid, 3,
             QStringLiteral("nie można zapisać pliku /proc/solvira/r.pdf\n") },
+        { "PDF onto a folder", { "print-single", "--pool", "1", "--prescription", "%J", "--pdf", "%F" }, valid, 1, QStringLiteral("„%F” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
+        { "serial PDF onto a named pipe", { "print-serial", "--pool", "1", "--pdf", "%P", "--confirm" }, {}, 1,
+            QStringLiteral("„%P” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
+        { "PNG onto a folder", { "render", "--prescription", "%J", "--out", "%F" }, valid, 1,
+            QStringLiteral("„%F” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
+        { "PDF through a link onto a named pipe", { "render", "--prescription", "%J", "--out", "%L" }, valid, 1,
+            QStringLiteral("„%P” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
+        { "serial kept up to a number it will not print",
+            { "print-serial", "--pool", "1", "--to", "3", "--pdf", "%O", "--confirm-upto", NumberWithSerial(kStart, 4) },
+            {}, 1, QStringLiteral("numer %1 nie należy do numerów tego wydruku\n").arg(NumberWithSerial(kStart, 4)) },
         { "setting length in characters", { "settings", "set", "swd_nazwa2", QString::fromUtf8(script(100)) }, {}, 0,
             {} },
         { "setting one character too long", { "settings", "set", "swd_nazwa2", QString(101, QChar(0x0105)) }, {}, 1,
@@ -115,6 +132,13 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
         QDir(dir.path()).mkpath(QStringLiteral("wynik%1").arg(row));
         const QString out
             = dir.file(QStringLiteral("wynik%1/r.%2").arg(row).arg(c.args.first() == "render" ? "png" : "pdf"));
+        const QString ext = c.args.first() == "render" ? QStringLiteral("png") : QStringLiteral("pdf");
+        const QString folder = dir.file(QStringLiteral("wynik%1/teczka.%2").arg(row).arg(ext));
+        const QString pipe = dir.file(QStringLiteral("wynik%1/kolejka.%2").arg(row).arg(ext));
+        const QString link = dir.file(QStringLiteral("wynik%1/odnosnik.%2").arg(row).arg(ext));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(pipe, link));
         const QString json = dir.file(QStringLiteral("r%1.json").arg(row++));
         QFile f(json);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -122,6 +146,8 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
         f.close();
         QStringList args = c.args;
         args.replaceInStrings(QStringLiteral("%J"), json).replaceInStrings(QStringLiteral("%O"), out);
+        args.replaceInStrings(QStringLiteral("%F"), folder).replaceInStrings(QStringLiteral("%P"), pipe);
+        args.replaceInStrings(QStringLiteral("%L"), link);
         const bool ownData = args.first() == QLatin1String("--data");
         const CliRun r = runCli(args, ownData ? QString() : c.store == Store::ReadOnly ? frozen : data);
         EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
@@ -130,16 +156,139 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
             const qint64 max = NumberKindOf(QStringLiteral("07123456789000000152")) == 1 ? 9999999 : 99999999;
             expected = QStringLiteral("numer seryjny musi być liczbą całkowitą od 0 do %1: „100000000”\n").arg(max);
         }
+        expected.replace(QStringLiteral("%F"), folder).replace(QStringLiteral("%P"), pipe);
         EXPECT_EQ(r.err, expected);
         if (c.exitCode != 0) {
             EXPECT_TRUE(r.out.isEmpty()) << qPrintable(r.out);
             EXPECT_FALSE(QFile::exists(out));
         }
+        // Whatever was refused, the folder, the pipe and the link are still what they were.
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        EXPECT_EQ(QFileInfo(pipe).isFile(), false);
+        EXPECT_TRUE(QFileInfo(pipe).exists());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), pipe);
     }
     // The read-only store answered from what it holds.
     EXPECT_EQ(runCli({ "pool", "next", "1" }, frozen).out, NumberWithSerial(kStart, 1) + QLatin1Char('\n'));
     EXPECT_EQ(runCli({ "settings", "get", "swd_nazwa1" }, data).out, QStringLiteral("Przychodnia\n"));
     // Nothing refused reached the store.
     EXPECT_EQ(runCli({ "pool", "next", "1" }, data).out, NumberWithSerial(kStart, 1) + QLatin1Char('\n'));
+}
+// solvira-cli on a disk that fills up: writing past a file-size limit fails as a full disk
+// fails (the limit's signal ignored, the write returns an error).
+CliRun runCliOnFullDisk(const QStringList& args, const QString& data, qint64 bytes)
+{
+    QProcess p;
+    p.start(QStringLiteral("sh"), QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=$0 \"$@\"", QString::number(bytes),
+                                              qEnvironmentVariable("SOLVIRA_CLI"), "--data", data} + args);
+    CliRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Nothing that could not be written is reported as written, an earlier file at the path stays
+// whole, and a printout that put nothing on paper gives its numbers back.
+TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
+{
+    TempDataFolder dir;
+    const QString data = dir.file(QStringLiteral("dane"));
+    ASSERT_EQ(runCli({ "pool", "add", NumberWithSerial(kStart, 1), NumberWithSerial(kStart, 9) }, data).exitCode, 0);
+    const QString json = dir.file(QStringLiteral("r.json"));
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(withDrugName("Bisocard"));
+    f.close();
+    // Taking and giving back a number writes the store's first pages and a journal of about two
+    // pages: below 12 KB, which every document and picture here exceeds.
+    const qint64 limit = 12288;
+    const QString failed = QStringLiteral("Drukowanie nie powiodło się.\n");
+    const struct
+    {
+        const char* what;
+        QStringList args; // %O the output file
+        const char* file;
+        QString err; // %O the output file
+    } cases[] = {
+        { "render PNG", { "render", "--prescription", json, "--out", "%O", "--dpi", "300" }, "r.png",
+            QStringLiteral("nie można zapisać pliku %O\n") },
+        { "render PDF", { "render", "--prescription", json, "--out", "%O" }, "r.pdf",
+            QStringLiteral("nie można zapisać pliku %O\n") },
+        { "print-single", { "print-single", "--pool", "1", "--prescription", json, "--pdf", "%O", "--confirm" }, "s.pdf",
+            failed },
+        { "print-serial", { "print-serial", "--pool", "1", "--pdf", "%O", "--confirm" }, "z.pdf", failed },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = dir.file(QString::fromLatin1(c.file));
+        // The same command on a disk with room writes more than the limit.
+        const QStringList args = QStringList(c.args).replaceInStrings(QStringLiteral("%O"), out);
+        ASSERT_EQ(runCli(args.first() == "render" ? args : QStringList(args).replaceInStrings("--confirm", "--landscape"),
+                         data).exitCode, 0);
+        ASSERT_GT(QFileInfo(out).size(), limit);
+        QFile earlier(out);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        earlier.write("earlier");
+        earlier.close();
+
+        const CliRun r = runCliOnFullDisk(args, data, limit);
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_EQ(r.err, QString(c.err).replace(QStringLiteral("%O"), out));
+        EXPECT_TRUE(r.out.isEmpty()) << qPrintable(r.out);
+        QFile kept(out);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList({QFileInfo(out).fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden),
+                  QStringList{QFileInfo(out).fileName()});
+        EXPECT_EQ(runCli({ "pool", "next", "1" }, data).out, NumberWithSerial(kStart, 1) + QLatin1Char('\n'));
+    }
+}
+
+// A link is written through to its target (the link stays a link), for every command that
+// writes a PDF or a PNG.
+TEST(CliHostileInput, APathThatIsALinkIsWrittenThroughToItsTarget)
+{
+    TempDataFolder dir;
+    const QString data = dir.file(QStringLiteral("dane"));
+    ASSERT_EQ(runCli({ "pool", "add", NumberWithSerial(kStart, 1), NumberWithSerial(kStart, 9) }, data).exitCode, 0);
+    const QString json = dir.file(QStringLiteral("r.json"));
+    QFile f(json);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(withDrugName("Bisocard"));
+    f.close();
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("cele"))));
+    const struct
+    {
+        const char* what;
+        QStringList args; // %L the link
+        const char* ext;
+    } cases[] = {
+        { "print-single", { "print-single", "--pool", "1", "--prescription", json, "--pdf", "%L" }, "pdf" },
+        { "print-serial", { "print-serial", "--pool", "1", "--pages", "1", "--pdf", "%L" }, "pdf" },
+        { "render PDF", { "render", "--prescription", json, "--out", "%L" }, "pdf" },
+        { "render PNG", { "render", "--prescription", json, "--out", "%L" }, "png" },
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = dir.file(QStringLiteral("cele/cel%1.%2").arg(row).arg(c.ext));
+        const QString link = dir.file(QStringLiteral("odnosnik%1.%2").arg(row++).arg(c.ext));
+        // A relative link, as ln -s makes them; the target does not exist yet.
+        ASSERT_EQ(symlink(QFile::encodeName(QStringLiteral("cele/") + QFileInfo(target).fileName()).constData(),
+                          QFile::encodeName(link).constData()), 0);
+        const CliRun r = runCli(QStringList(c.args).replaceInStrings(QStringLiteral("%L"), link), data);
+        ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.read(8).contains(c.ext == QByteArray("pdf") ? "%PDF" : "PNG"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name),
+              (QStringList{"odnosnik0.pdf", "odnosnik1.pdf", "odnosnik2.pdf", "odnosnik3.png", "r.json"}));
 }
 } // namespace

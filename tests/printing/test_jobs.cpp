@@ -103,6 +103,8 @@ class FakePrinter : public TSVPrinter
 {
 public:
     bool refuseStart = false;
+    bool failEnd = false; // the document cannot be finished (a full disk, a queue gone)
+    bool file = false;    // prints to a file, which a failed document does not leave
     int pages = 0;
     bool ended = false;
     QImage image{210, 297, QImage::Format_RGB32}; // 1 pixel per mm... scaled below
@@ -130,8 +132,9 @@ public:
     {
         ended = true;
         painter.reset();
-        return true;
+        return !failEnd;
     }
+    bool IsFile() const override { return file; }
     QPainter* Canvas() override { return painter.get(); }
     int DpiX() const override { return 72; }
     int DpiY() const override { return 72; }
@@ -322,6 +325,89 @@ TEST_F(PrintOrders, SerialOrderPlansTakesPrintsAndRecords)
     ASSERT_TRUE(forms.Take(&why));
     ASSERT_TRUE(forms.Print());
     EXPECT_FALSE(forms.NeedsQuestion());
+}
+
+// "Nie" with the last number printed right: the numbers up to it stay used, the rest go back
+// only while nobody took a number after them.
+TEST_F(PrintOrders, NieKeepsTheNumbersUpToTheLastOnePrintedRight)
+{
+    const struct
+    {
+        const char* what;
+        qint64 lastGood; // 0: "żaden"; -1: a number this printout did not print
+        bool takenAfter; // another printout took the next number meanwhile
+        QString lastPrinted;
+        int printed;
+    } cases[] = {
+        {"a jam after the fourth", 4, false, num(4), 0},
+        {"none came out right", 0, false, QString(), 0},
+        {"all came out right", 6, false, num(6), 1},
+        {"a number of another printout", -1, false, num(6), 0},
+        {"a later number taken meanwhile", 4, true, num(7), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPulaData pool = *AddPool(num(1), num(6));
+        TSerialPrintOrder order;
+        TAnswer why;
+        ASSERT_TRUE(order.Plan({layout(), pool.Id, {}, {}}, &why)) << qPrintable(why.Message);
+        order.SetPages(2);
+        ASSERT_TRUE(order.Take(&why));
+        ASSERT_TRUE(order.Print());
+        ASSERT_EQ(serials(order.Printed()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+        if (c.takenAfter)
+            ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {num(7), pool.Id}));
+        const QString lastGood = c.lastGood > 0 ? num(c.lastGood) : c.lastGood < 0 ? num(9) : QString();
+        EXPECT_TRUE(order.FinishUpTo(lastGood, &why)) << qPrintable(why.Message);
+        EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, c.lastPrinted);
+        EXPECT_EQ(FindPoolById(pool.Id)->Printed, c.printed);
+        // Recorded once: a second answer changes nothing.
+        EXPECT_TRUE(order.FinishUpTo(QString(), &why));
+        EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, c.lastPrinted);
+        ASSERT_EQ(DeletePool(pool), 0);
+    }
+
+    // The number to keep up to is checked before anything is taken.
+    const TPulaData pool = *AddPool(num(11), num(20));
+    TSerialPrintOrder order;
+    TAnswer why;
+    ASSERT_TRUE(order.Plan({layout(), pool.Id, 11, 15}, &why));
+    EXPECT_TRUE(order.CheckPlanned(num(15), &why));
+    EXPECT_FALSE(order.CheckPlanned(num(16), &why));
+    EXPECT_EQ(why.Outcome, TAnswer::Refused);
+    EXPECT_EQ(why.Message, QStringLiteral("numer %1 nie należy do numerów tego wydruku").arg(num(16)));
+    EXPECT_FALSE(order.CheckPlanned(QStringLiteral("żaden"), &why));
+}
+
+// A document that failed: a file that was not written carries no number, so they all go back;
+// a queue that failed part-way may have put them on paper, so they stay used.
+TEST_F(PrintOrders, AFailedFileGivesItsNumbersBackAFailedQueueKeepsThem)
+{
+    for (const bool file : {true, false}) {
+        SCOPED_TRACE(file ? "file" : "queue");
+        const TPulaData pool = *AddPool(num(1), num(6));
+        printer.file = file;
+        printer.failEnd = true;
+        TSerialPrintOrder serial;
+        TAnswer why;
+        ASSERT_TRUE(serial.Plan({layout(), pool.Id, {}, {}}, &why));
+        ASSERT_TRUE(serial.Take(&why));
+        EXPECT_FALSE(serial.Print());
+        EXPECT_EQ(serial.Printed().isEmpty(), file);
+        EXPECT_FALSE(serial.NeedsQuestion());
+        ASSERT_TRUE(serial.Finish(false, &why));
+        EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, file ? QString() : num(6));
+
+        const TPulaData other = *AddPool(num(11), num(16));
+        TSinglePrintOrder single;
+        ASSERT_TRUE(single.Plan({layout(), other.Id}, &why));
+        ASSERT_TRUE(single.Take(&why));
+        EXPECT_FALSE(single.Print());
+        ASSERT_TRUE(single.Finish(false, &why));
+        EXPECT_EQ(FindPoolById(other.Id)->LastPrinted, file ? QString() : num(11)) << "single";
+        ASSERT_EQ(DeletePool(pool), 0);
+        ASSERT_EQ(DeletePool(other), 0);
+    }
 }
 
 TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
