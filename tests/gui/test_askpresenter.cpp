@@ -54,6 +54,7 @@ TEST(AskPresenter, KeysGiveTheExpectedAnswers)
         EXPECT_EQ(captions, expected);
     }
     Ask::setPresenter({});
+    Ask::setChoicePresenter({});
     StopModalWatchers();
 }
 

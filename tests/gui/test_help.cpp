@@ -373,6 +373,7 @@ TEST_F(HelpTest, AnAddressNoProgramTakesIsShownForCopying)
     });
     OpenShellUrl(QUrl(QStringLiteral("mailto:kontakt@solvira.pl")));
     Ask::setPresenter({});
+    Ask::setChoicePresenter({});
     EXPECT_TRUE(selectable);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kontakt@solvira.pl"));
 }

@@ -175,7 +175,7 @@ protected:
     {
         QStringList texts;
         for (const AskBox& box : boxes.shown())
-            if (box.title == Ask::kTitleQuestion)
+            if (box.title == Ask::kTitleQuestion && box.choices.isEmpty())
                 texts << box.text;
         return texts;
     }
@@ -266,6 +266,68 @@ TEST_F(SerialPanelTest, TheOfferedRangeAndItsCount)
     EXPECT_EQ(boxes.shown().at(0).title, Ask::kTitleWarning);
     EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("numer początkowy nie może być większy od końcowego"));
     EXPECT_EQ(get<QLineEdit>("EdNum")->text(), QStringLiteral("????"));
+}
+
+// Typing a number passes through others (80 through 8): the order of start and end is said
+// once a field is left, and only then.
+TEST_F(SerialPanelTest, TheRangeOrderIsSaidOnLeavingAFieldNotWhileTyping)
+{
+    const TPulaData pool = addPool(1, 100);
+    open();
+    window->ShowSerialPanel(pool.Id);
+    typeSerial(get<TSerialEdit>("CBStart"), 51);
+    auto* end = get<TSerialEdit>("CBEnd");
+    struct Step
+    {
+        const char* typed;
+        int boxesWhileTyping;
+        int boxesAfterLeaving;
+    } const steps[] = {{"80", 0, 0}, {"30", 0, 1}, {"9", 1, 2}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        FocusOn(end);
+        QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+        TypeText(end, QString::fromLatin1(step.typed));
+        EXPECT_EQ(end->value(), QString::fromLatin1(step.typed).toLongLong());
+        EXPECT_EQ(boxes.shown().size(), step.boxesWhileTyping);
+        QTest::keyClick(end, Qt::Key_Tab);
+        ASSERT_EQ(boxes.shown().size(), step.boxesAfterLeaving);
+    }
+    EXPECT_EQ(boxes.shown().last().title, Ask::kTitleWarning);
+    EXPECT_EQ(boxes.shown().last().text, QStringLiteral("numer początkowy nie może być większy od końcowego"));
+}
+
+// "Nie" after a numbered printout: the numbers up to the last one printed right stay used, the
+// rest go back; "żaden" gives back all of them, as "Nie" did before.
+TEST_F(SerialPanelTest, NieAsksForTheLastNumberPrintedRight)
+{
+    const TPulaData pool = addPool(1, 12);
+    open();
+    window->ShowSerialPanel(pool.Id);
+    pickPdfA4();
+    typeSerial(get<TSerialEdit>("CBEnd"), 6);
+    Ask::queueAnswer(AskAnswer::No);
+    Ask::queueChoice(2); // the third number printed
+    FilePicker::queueFileName(folder.file(QStringLiteral("zaciecie.pdf")));
+    EXPECT_EQ(print().proposed, 2);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    const AskBox choice = boxes.shown().at(1);
+    EXPECT_EQ(choice.text, QStringLiteral("Ostatni poprawnie wydrukowany numer:"));
+    EXPECT_EQ(choice.choices, (QStringList{num(1), num(2), num(3), num(4), num(5), num(6), QStringLiteral("żaden")}));
+    EXPECT_EQ(choice.choices.at(choice.choice), QStringLiteral("żaden"));
+    EXPECT_EQ(stored(pool).LastPrinted, num(3));
+    EXPECT_EQ(stored(pool).Printed, 0);
+    EXPECT_EQ(get<TSerialEdit>("CBStart")->value(), 4);
+
+    // "żaden": every number of this printout goes back.
+    typeSerial(get<TSerialEdit>("CBEnd"), 6);
+    Ask::queueAnswer(AskAnswer::No);
+    Ask::queueChoice(3);
+    FilePicker::queueFileName(folder.file(QStringLiteral("nic.pdf")));
+    print();
+    EXPECT_EQ(boxes.shown().last().choices, (QStringList{num(4), num(5), num(6), QStringLiteral("żaden")}));
+    EXPECT_EQ(stored(pool).LastPrinted, num(3));
+    EXPECT_EQ(get<TSerialEdit>("CBStart")->value(), 4);
 }
 
 TEST_F(SerialPanelTest, AutomaticArrangementTurnsA4ToLandscapeWithThreeForms)

@@ -12,6 +12,7 @@
 #include "gui/widgets/TPrinterChoice.h"
 #include "ui_TPanelWydrukSeryjny.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -86,7 +87,10 @@ TPanelWydrukSeryjny::TPanelWydrukSeryjny(TUstawienia& settings, QWidget* parent)
     EnableLayoutControls();
 }
 
-TPanelWydrukSeryjny::~TPanelWydrukSeryjny() = default;
+TPanelWydrukSeryjny::~TPanelWydrukSeryjny()
+{
+    StopLeaveEnter(this);
+}
 
 QGroupBox* TPanelWydrukSeryjny::PreviewBox() const
 {
@@ -112,6 +116,10 @@ void TPanelWydrukSeryjny::connectControls()
     });
     connect(ui->CBStart, &TSerialEdit::valueChanged, this, &TPanelWydrukSeryjny::rangeChanged);
     connect(ui->CBEnd, &TSerialEdit::valueChanged, this, &TPanelWydrukSeryjny::rangeChanged);
+    // The order of the two numbers is said once a field is left, not at every digit typed on
+    // the way to a value (an end of 80 after a start of 51 passes through 8).
+    for (TSerialEdit* edit : {ui->CBStart, ui->CBEnd})
+        OnLeaveEnter(edit, [this] { warnOnOrder(); });
     connect(ui->BRozmPulaWlasciwosci, &QToolButton::clicked, this, &TPanelWydrukSeryjny::poolProperties);
     // toggled, not clicked: a toggle through assistive technology has the same effect.
     connect(ui->CBRozmAuto, &QCheckBox::toggled, this, [this] {
@@ -487,20 +495,28 @@ void TPanelWydrukSeryjny::raiseToMaximum()
     ui->EdRozmLiczba->setValue(ui->EdRozmLiczba->maximum());
 }
 
-void TPanelWydrukSeryjny::rangeChanged(bool byUser)
+void TPanelWydrukSeryjny::rangeChanged(bool)
 {
     if (m_quiet)
         return;
-    const auto start = ui->CBStart->value();
-    const auto end = ui->CBEnd->value();
-    if (byUser && start && end && *end < *start)
-        Ask::warning(QStringLiteral("numer początkowy nie może być większy od końcowego"));
     BusyCursor busy;
     TPreviewBatch batch(m_preview);
     UpdateCount();
     UpdatePageGeometry();
     ControlsFromPreview();
     raiseToMaximum();
+}
+
+void TPanelWydrukSeryjny::warnOnOrder()
+{
+    // Focus going to "Drukuj": the printout refuses the range in its own box.
+    const QWidget* next = QApplication::focusWidget();
+    if (m_quiet || next == ui->BRozmDrukuj || !isVisible())
+        return;
+    const auto start = ui->CBStart->value();
+    const auto end = ui->CBEnd->value();
+    if (start && end && *end < *start)
+        Ask::warning(QStringLiteral("numer początkowy nie może być większy od końcowego"));
 }
 
 void TPanelWydrukSeryjny::geometryChanged()

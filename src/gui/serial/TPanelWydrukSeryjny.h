@@ -80,6 +80,9 @@ private:
     void connectControls();
     void layoutChanged();
     void rangeChanged(bool byUser);
+    void warnOnOrder();
+    // After "Nie": the last number printed right, chosen from the printed ones; empty for "żaden".
+    QString askLastGoodNumber(const QStringList& printed);
     void geometryChanged();
     void poolProperties();
     void alignmentToggled(QToolButton* button, bool on);

@@ -129,7 +129,30 @@ void TPanelWydrukSeryjny::Print()
     if (order.NeedsQuestion())
         confirmed = Ask::question(QStringLiteral("Zaczekaj, aż wszystkie strony zostaną wydrukowane i odpowiedz na pytanie\n"
                                                  "czy wydruk jest poprawny ?"));
-    if (!order.Finish(confirmed, &why))
+    bool recorded = true;
+    if (confirmed || !order.NeedsQuestion()) {
+        recorded = order.Finish(confirmed, &why);
+    } else {
+        // "Nie": the pages before a jam came out right; their numbers must stay used.
+        const QString lastGood = askLastGoodNumber(order.Printed());
+        recorded = order.FinishUpTo(lastGood, &why);
+    }
+    if (!recorded)
         ShowAnswer(why);
     refill();
+}
+
+QString TPanelWydrukSeryjny::askLastGoodNumber(const QStringList& printed)
+{
+    AskBox box{Ask::kTitleQuestion, AskIcon::Question, QStringLiteral("Ostatni poprawnie wydrukowany numer:")};
+    const QString none = QStringLiteral("żaden");
+    box.choices = printed;
+    box.choices << none;
+    // Offered first as "Nie" meant before: nothing came out right.
+    box.choice = int(box.choices.size()) - 1;
+    const int chosen = Ask::choose(box);
+    // Cancelled: nothing is given back, so no number can be printed twice.
+    if (chosen < 0 || chosen >= box.choices.size())
+        return printed.last();
+    return chosen == box.choices.size() - 1 ? QString() : box.choices.at(chosen);
 }

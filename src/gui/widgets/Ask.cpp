@@ -5,7 +5,9 @@ namespace
 struct AskState
 {
     Ask::Presenter presenter;
+    Ask::ChoicePresenter choicePresenter;
     QList<AskAnswer> queue;
+    QList<int> choiceQueue;
     QList<AskBox> shown;
     bool recording = false;
 };
@@ -42,6 +44,18 @@ AskAnswer show(const AskBox& box)
     return defaultAnswer(box.buttons);
 }
 
+int choose(const AskBox& box)
+{
+    auto& s = state();
+    if (s.recording)
+        s.shown.append(box);
+    if (!s.choiceQueue.isEmpty())
+        return s.choiceQueue.takeFirst();
+    if (s.choicePresenter)
+        return s.choicePresenter(box);
+    return box.choice;
+}
+
 void error(const QString& text)
 {
     show({kTitleError, AskIcon::Error, text, AskButtons::Ok});
@@ -72,6 +86,11 @@ void setPresenter(Presenter presenter)
     state().presenter = std::move(presenter);
 }
 
+void setChoicePresenter(ChoicePresenter presenter)
+{
+    state().choicePresenter = std::move(presenter);
+}
+
 void setRecording(bool on)
 {
     state().recording = on;
@@ -89,14 +108,20 @@ void queueAnswer(AskAnswer answer)
     state().queue.append(answer);
 }
 
+void queueChoice(int index)
+{
+    state().choiceQueue.append(index);
+}
+
 void clearQueue()
 {
     state().queue.clear();
+    state().choiceQueue.clear();
 }
 
 int queuedCount()
 {
-    return int(state().queue.size());
+    return int(state().queue.size() + state().choiceQueue.size());
 }
 
 QList<AskBox> shown()

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum class AskIcon { Information, Warning, Error, Question, None };
@@ -23,6 +24,9 @@ struct AskBox
     // An address the user may need to copy (a web page, an e-mail): the box lets it be
     // selected and offers to put it on the clipboard.
     QString address = {};
+    // A choice (Ask::choose): the entries offered under the text, and the one chosen at first.
+    QStringList choices = {};
+    int choice = 0;
 };
 
 namespace Ask
@@ -45,16 +49,23 @@ void warning(const QString& text);                        // "Ostrzeżenie", war
 void information(const QString& text);                    // "Informacja", information icon
 bool question(const QString& text);                       // "Pytanie", Yes/No; true on Yes
 
+// A modal choice of one of box.choices, box.text its label: the index chosen, or -1 when it
+// was cancelled. Recorded among the shown boxes like any other.
+int choose(const AskBox& box);
+
 // The GUI installs the function that really shows a box. Without one the answer is the
-// box's default: Ok, or Yes for questions.
+// box's default: Ok, or Yes for questions, box.choice for a choice.
 using Presenter = std::function<AskAnswer(const AskBox&)>;
 void setPresenter(Presenter presenter);
+using ChoicePresenter = std::function<int(const AskBox&)>;
+void setChoicePresenter(ChoicePresenter presenter);
 
 // Test hooks: queued answers are used first, one per box, without showing anything. Boxes are
 // kept for shown() only while recording is on; the running program keeps none.
 void setRecording(bool on);
 bool recording();
 void queueAnswer(AskAnswer answer);
+void queueChoice(int index); // answers the next choice
 void clearQueue();
 int queuedCount();
 QList<AskBox> shown();

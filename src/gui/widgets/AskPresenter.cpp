@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -57,6 +58,22 @@ AskAnswer present(const AskBox& box)
     default: return box.buttons == AskButtons::YesNo ? AskAnswer::No : AskAnswer::Ok;
     }
 }
+// A choice: the label over a list of the entries, "OK" and "Anuluj".
+int presentChoice(const AskBox& box)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(box.title);
+    dialog.setLabelText(box.text);
+    dialog.setComboBoxItems(box.choices);
+    dialog.setComboBoxEditable(false);
+    if (box.choice >= 0 && box.choice < box.choices.size())
+        dialog.setTextValue(box.choices.at(box.choice));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return int(box.choices.indexOf(dialog.textValue()));
+}
 } // namespace
 
 namespace AskPresenter
@@ -64,5 +81,6 @@ namespace AskPresenter
 void install()
 {
     Ask::setPresenter(present);
+    Ask::setChoicePresenter(presentChoice);
 }
 } // namespace AskPresenter
