@@ -4,6 +4,38 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
+// Stands before the temporary file and counts every byte handed to it: writers such as the PDF
+// engine ignore what a write returns, and a write cut short by a full disk is not always an
+// error of the file, so the count is what the file on disk must hold in the end.
+class TCountingDevice : public QIODevice
+{
+public:
+    explicit TCountingDevice(QSaveFile* file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    qint64 Handed() const { return m_handed; }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        m_handed += len;
+        if (m_file->write(data, len) != len)
+            m_failed = true;
+        return len;
+    }
+
+private:
+    QSaveFile* m_file;
+    qint64 m_handed = 0;
+    bool m_failed = false;
+};
+
 TOutputFile::TOutputFile(const QString& path)
     : m_target(Target(path))
 {
@@ -51,20 +83,30 @@ bool TOutputFile::Open()
         m_file.reset();
         return false;
     }
+    m_counter = std::make_unique<TCountingDevice>(m_file.get());
     return true;
 }
 
 QIODevice* TOutputFile::Device() const
 {
-    return m_file.get();
+    return m_counter.get();
 }
 
 bool TOutputFile::Commit()
 {
     if (!m_file)
         return false;
+    // A write cut short by a full disk is not always reported as an error (a short write counts
+    // as written), so the file on disk must hold every byte written before it takes the path.
+    struct stat st = {};
+    if (m_counter->Failed() || !m_file->flush() || fstat(m_file->handle(), &st) != 0
+        || st.st_size != m_counter->Handed()) {
+        Cancel();
+        return false;
+    }
     // QSaveFile remembers a failed write and then drops the temporary file instead of renaming it.
     const bool ok = m_file->commit();
+    m_counter.reset();
     m_file.reset();
     return ok;
 }
@@ -73,6 +115,7 @@ void TOutputFile::Cancel()
 {
     if (!m_file)
         return;
+    m_counter.reset();
     m_file->cancelWriting();
     m_file->commit(); // removes the temporary file
     m_file.reset();

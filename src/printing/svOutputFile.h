@@ -12,6 +12,7 @@
 
 class QIODevice;
 class QSaveFile;
+class TCountingDevice;
 
 class TOutputFile
 {
@@ -30,7 +31,7 @@ public:
     QString Path() const { return m_target; }
     // Starts the temporary file; false when the target is refused or no file can be made beside it.
     bool Open();
-    // Valid between Open and Commit or Cancel.
+    // What to write to; valid between Open and Commit or Cancel.
     QIODevice* Device() const;
     // Puts the complete file in place. False, with nothing changed at the path, when any write,
     // the flush or the rename failed.
@@ -41,4 +42,5 @@ public:
 private:
     QString m_target;
     std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<TCountingDevice> m_counter; // what writers write to: counts and checks each write
 };

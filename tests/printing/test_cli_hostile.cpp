@@ -108,7 +108,8 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
             QStringLiteral("folder danych (--data) nie może być pusty\n") },
         { "unwritable output", { "render", "--prescription", "%J", "--out", "/proc/solvira/r.pdf" }, valid, 3,
             QStringLiteral("nie można zapisać pliku /proc/solvira/r.pdf\n") },
-        { "PDF onto a folder", { "print-single", "--pool", "1", "--prescription", "%J", "--pdf", "%F" }, valid, 1, QStringLiteral("„%F” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
+        { "PDF onto a folder", { "print-single", "--pool", "1", "--prescription", "%J", "--pdf", "%F" }, valid, 1,
+            QStringLiteral("„%F” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
         { "serial PDF onto a named pipe", { "print-serial", "--pool", "1", "--pdf", "%P", "--confirm" }, {}, 1,
             QStringLiteral("„%P” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
         { "PNG onto a folder", { "render", "--prescription", "%J", "--out", "%F" }, valid, 1,
@@ -116,7 +117,8 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
         { "PDF through a link onto a named pipe", { "render", "--prescription", "%J", "--out", "%L" }, valid, 1,
             QStringLiteral("„%P” nie jest zwykłym plikiem i nie może zostać zastąpiony\n") },
         { "serial kept up to a number it will not print",
-            { "print-serial", "--pool", "1", "--to", "3", "--pdf", "%O", "--confirm-upto", NumberWithSerial(kStart, 4) },
+            { "print-serial", "--pool", "1", "--to", "3", "--pdf", "%O", "--confirm-upto",
+                NumberWithSerial(kStart, 4) },
             {}, 1, QStringLiteral("numer %1 nie należy do numerów tego wydruku\n").arg(NumberWithSerial(kStart, 4)) },
         { "setting length in characters", { "settings", "set", "swd_nazwa2", QString::fromUtf8(script(100)) }, {}, 0,
             {} },
@@ -217,8 +219,8 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
             QStringLiteral("nie można zapisać pliku %O\n") },
         { "render PDF", { "render", "--prescription", json, "--out", "%O" }, "r.pdf",
             QStringLiteral("nie można zapisać pliku %O\n") },
-        { "print-single", { "print-single", "--pool", "1", "--prescription", json, "--pdf", "%O", "--confirm" }, "s.pdf",
-            failed },
+        { "print-single",
+            { "print-single", "--pool", "1", "--prescription", json, "--pdf", "%O", "--confirm" }, "s.pdf", failed },
         { "print-serial", { "print-serial", "--pool", "1", "--pdf", "%O", "--confirm" }, "z.pdf", failed },
     };
     for (const auto& c : cases) {
@@ -226,8 +228,9 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
         const QString out = dir.file(QString::fromLatin1(c.file));
         // The same command on a disk with room writes more than the limit.
         const QStringList args = QStringList(c.args).replaceInStrings(QStringLiteral("%O"), out);
-        ASSERT_EQ(runCli(args.first() == "render" ? args : QStringList(args).replaceInStrings("--confirm", "--landscape"),
-                         data).exitCode, 0);
+        QStringList roomy = args;
+        roomy.replaceInStrings(QStringLiteral("--confirm"), QStringLiteral("--landscape")); // numbers go back
+        ASSERT_EQ(runCli(roomy, data).exitCode, 0);
         ASSERT_GT(QFileInfo(out).size(), limit);
         QFile earlier(out);
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -242,8 +245,8 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
         // No temporary file is left beside it.
-        EXPECT_EQ(QDir(dir.path()).entryList({QFileInfo(out).fileName() + QLatin1Char('*')}, QDir::Files | QDir::Hidden),
-                  QStringList{QFileInfo(out).fileName()});
+        const QString name = QFileInfo(out).fileName();
+        EXPECT_EQ(QDir(dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::Hidden), QStringList{name});
         EXPECT_EQ(runCli({ "pool", "next", "1" }, data).out, NumberWithSerial(kStart, 1) + QLatin1Char('\n'));
     }
 }

@@ -355,8 +355,10 @@ TEST_F(PrintOrders, NieKeepsTheNumbersUpToTheLastOnePrintedRight)
         ASSERT_TRUE(order.Take(&why));
         ASSERT_TRUE(order.Print());
         ASSERT_EQ(serials(order.Printed()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
-        if (c.takenAfter)
-            ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {num(7), pool.Id}));
+        if (c.takenAfter) {
+            ASSERT_TRUE(
+                Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {num(7), pool.Id}));
+        }
         const QString lastGood = c.lastGood > 0 ? num(c.lastGood) : c.lastGood < 0 ? num(9) : QString();
         EXPECT_TRUE(order.FinishUpTo(lastGood, &why)) << qPrintable(why.Message);
         EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, c.lastPrinted);
