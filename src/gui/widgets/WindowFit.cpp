@@ -112,3 +112,23 @@ void KeepWindowsOnScreen()
     keeper->setObjectName(QStringLiteral("screenKeeper"));
     qApp->installEventFilter(keeper);
 }
+
+void Tighten(QWidget* root)
+{
+    if (!root)
+        return;
+    QList<QLayout*> layouts = root->findChildren<QLayout*>();
+    if (root->layout())
+        layouts << root->layout();
+    for (QLayout* layout : layouts) {
+        const QMargins m = layout->contentsMargins();
+        layout->setContentsMargins(std::min(m.left(), 4), std::min(m.top(), 3), std::min(m.right(), 4),
+                                   std::min(m.bottom(), 3));
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            grid->setVerticalSpacing(std::min(grid->verticalSpacing(), 2));
+            grid->setHorizontalSpacing(std::min(grid->horizontalSpacing(), 4));
+        } else if (layout->spacing() > 2) {
+            layout->setSpacing(2);
+        }
+    }
+}
