@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -89,6 +90,74 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS data_108_nazwa ON data_108(nazwa)",
     "CREATE INDEX IF NOT EXISTS data_107_kod ON data_107(KOD_ATC)",
 };
+
+// The version the file's header holds (PRAGMA user_version): the steps that correct data rather
+// than add columns run once, while the stored version is below their own.
+const int kSchemaVersion = 9;
+
+int storedVersion()
+{
+    QSqlQuery q(Db::Connection());
+    return q.exec(QStringLiteral("PRAGMA user_version")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+// Units of strength that the main base of earlier versions kept in the column of the prescribed
+// quantity's unit.
+const char* const kDoseUnits[] = {"%", "CFU", "g", "j.m.", "j.m./kroplę", "j.m./ml", "mg", "mg+j.m.+j.m./ml", "mg/0,4 ml",
+                                  "mg/0,5 ml", "mg/24 h", "mg/5 ml", "mg/dawkę", "mg/g", "mg/ml", "µg", "µg/dawkę",
+                                  "µg/g+mg/g", "µg/h", "µg/ml"};
+
+bool isDoseUnit(const QString& unit)
+{
+    for (const char* u : kDoseUnits)
+        if (unit == QString::fromUtf8(u))
+            return true;
+    return false;
+}
+
+// The strength with its unit: "850" in "mg" is "850 mg". A combination whose unit names each part
+// gives each part its own ("50+0,5" in "µg/g+mg/g": "50 µg/g+0,5 mg/g"); a strength that already
+// says more than numbers stays as it is.
+QString doseWithUnit(const QString& dose, const QString& unit)
+{
+    static const QRegularExpression bare(QStringLiteral("^[0-9]+(,[0-9]+)?(\\+[0-9]+(,[0-9]+)?)*$"));
+    const QString d = dose.trimmed();
+    if (!bare.match(d).hasMatch())
+        return dose;
+    const QStringList parts = d.split(QLatin1Char('+'));
+    const QStringList units = unit.split(QLatin1Char('+'));
+    if (units.size() > 1 && units.size() == parts.size()) {
+        QStringList out;
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            out << parts.at(i) + QLatin1Char(' ') + units.at(i);
+        return out.join(QLatin1Char('+'));
+    }
+    return d + QLatin1Char(' ') + unit;
+}
+
+QString sqlText(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The main base's rows whose unit column holds a unit of strength: the strength takes the unit
+// and the column is left blank, which the window shows and prints as "op.".
+void correctMainBaseUnits(QStringList& l)
+{
+    QSqlQuery q(Db::Connection());
+    if (!q.exec(QStringLiteral("SELECT rowid, dawka, jm FROM data_108 ORDER BY rowid")))
+        return;
+    while (q.next()) {
+        const QString unit = q.value(2).toString().trimmed();
+        if (!isDoseUnit(unit))
+            continue;
+        l << QStringLiteral("UPDATE data_108 SET dawka=%1, jm='' WHERE rowid=%2;")
+                 .arg(sqlText(doseWithUnit(q.value(1).toString(), unit)))
+                 .arg(q.value(0).toLongLong());
+    }
+}
 
 bool loadTsv(const QString& relative, const QString& table, const QStringList& columns, QString* error)
 {
@@ -228,6 +297,13 @@ QStringList CollectUpgradeStatements()
     if (missing(QStringLiteral("data_109"), QStringLiteral("daneid1"))) {
         add(l, "ALTER TABLE data_109 ADD COLUMN daneid1 CHAR(100);");
         add(l, "ALTER TABLE data_109 ADD COLUMN daneid2 CHAR(100);");
+    }
+    // 9: the main base printed the strength's unit as the quantity's ("850" over "1 mg"). Once:
+    // a unit a later base gives on purpose is not taken for an old one. The own drugs are the
+    // doctor's and stay as they are.
+    if (storedVersion() < kSchemaVersion) {
+        correctMainBaseUnits(l);
+        l << QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion);
     }
     return l;
 }

@@ -10,6 +10,8 @@ namespace Schema
 {
 // The statements the upgrade would run against the open database, in the order collected;
 // empty when the schema is current. Every test sees the schema as it was before the upgrade.
+// Columns are tested as they are; a step that corrects data runs while the version the file's
+// header holds (PRAGMA user_version) is below its own, and its statements bring the version up.
 QStringList CollectUpgradeStatements();
 
 // Collects and, when there is anything, copies data_100.add to data_100.add.kopia and runs the

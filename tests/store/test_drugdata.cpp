@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace
@@ -73,6 +74,20 @@ TEST(DrugData, EveryAtcLevelOfEveryDrugHasItsGroup)
                 EXPECT_TRUE(codes.contains(atc.left(level))) << qPrintable(atc.left(level));
             }
         }
+    }
+}
+TEST(DrugData, EveryStrengthCarriesItsUnitAndTheUnitColumnIsTheQuantitys)
+{
+    // The form prints the strength after the form ("tabl. 850 mg") and the unit column after the
+    // prescribed quantity ("1 op."): a unit of strength there printed "1 mg".
+    QString header;
+    const QList<QStringList> drugs = readTsv(QStringLiteral("drugs/leki.tsv"), &header);
+    const QRegularExpression bareNumber(QStringLiteral("^[0-9 ,.+/]*$"));
+    for (qsizetype i = 0; i < drugs.size(); ++i) {
+        const QStringList& d = drugs.at(i);
+        ASSERT_EQ(d.size(), 8) << "row " << i + 2;
+        EXPECT_TRUE(d.at(3).isEmpty() || d.at(3) == QLatin1String("op.")) << "row " << i + 2 << ": " << qPrintable(d.at(3));
+        EXPECT_FALSE(bareNumber.match(d.at(2)).hasMatch()) << "row " << i + 2 << ": " << qPrintable(d.at(2));
     }
 }
 } // namespace

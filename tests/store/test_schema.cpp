@@ -57,8 +57,10 @@ TEST(Schema, UpgradeOfAnOlderDictionaryCollectsTheStatementsInOrder)
     EXPECT_TRUE(l.contains(QStringLiteral("UPDATE data_109 SET pogrub10=False ;")));
     // data_111 does not exist yet, so step 7 adds nothing; step 8 closes the list.
     EXPECT_FALSE(l.contains(QStringLiteral("ALTER TABLE data_111 ALTER COLUMN nr_recepty nr_recepty CHAR(22);")));
-    EXPECT_EQ(l.last(), QStringLiteral("ALTER TABLE data_109 ADD COLUMN daneid2 CHAR(100);"));
-    EXPECT_EQ(l.size(), 6 + 1 + (15 + 12 + 2) + 4 + (2 + 2 + 2 + 1 + 2 + 6 + 20 + 20 + 20) + 2);
+    // Step 9 finds the shipped base right and only records the schema's version.
+    EXPECT_EQ(l.at(l.size() - 2), QStringLiteral("ALTER TABLE data_109 ADD COLUMN daneid2 CHAR(100);"));
+    EXPECT_EQ(l.last(), QStringLiteral("PRAGMA user_version=9;"));
+    EXPECT_EQ(l.size(), 6 + 1 + (15 + 12 + 2) + 4 + (2 + 2 + 2 + 1 + 2 + 6 + 20 + 20 + 20) + 2 + 1);
     Db::Close();
 }
 
@@ -222,5 +224,57 @@ TEST(Schema, TheShippedDrugBaseKeepsItsPaymentLevels)
     q.finish();
     Db::Close();
 }
-} // namespace
+TEST(Schema, TheMainBaseOfAnOlderStoreGetsItsStrengthUnitsOnceAndOwnDrugsStay)
+{
+    // Rows as earlier versions shipped them: the strength's unit in the quantity's unit column.
+    struct TRow
+    {
+        const char *dawka, *jm;
+        const char *dawkaAfter, *jmAfter;
+    };
+    const TRow rows[] = {
+        {"850", "mg", "850 mg", ""},
+        {"0,25", "mg", "0,25 mg", ""},
+        {"100", "j.m./ml", "100 j.m./ml", ""},
+        {"500+125", "mg", "500+125 mg", ""},
+        {"600+42,9", "mg/5 ml", "600+42,9 mg/5 ml", ""},
+        {"50+0,5", "µg/g+mg/g", "50 µg/g+0,5 mg/g", ""},
+        {"1+3500+6000", "mg+j.m.+j.m./ml", "1 mg+3500 j.m.+6000 j.m./ml", ""},
+        {"2,5", "%", "2,5 %", ""},
+        {"850 mg", "mg", "850 mg", ""}, // the strength already says its unit
+        {"850", "op.", "850", "op."},   // a quantity's unit stays
+        {"850", "", "850", ""},
+    };
+    TempDataFolder dir;
+    olderDictionary(dir);
+    for (const TRow& r : rows) {
+        for (const char* table : {"data_108", "data_110"}) {
+            ASSERT_TRUE(Db::Exec(QStringLiteral("INSERT INTO %1 (nazwa, rodzajOpak, dawka, jm) VALUES ('Próba', 'tabl.', ?, ?)")
+                                     .arg(QLatin1String(table)),
+                                 {QString::fromUtf8(r.dawka), QString::fromUtf8(r.jm)}));
+        }
+    }
+    auto check = [&](const char* table, bool corrected) {
+        QSqlQuery q(Db::Connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT dawka, jm FROM %1 WHERE nazwa = 'Próba' ORDER BY rowid").arg(QLatin1String(table))));
+        for (const TRow& r : rows) {
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(corrected ? r.dawkaAfter : r.dawka)) << table << " " << r.dawka;
+            EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(corrected ? r.jmAfter : r.jm)) << table << " " << r.dawka;
+        }
+        EXPECT_FALSE(q.next());
+    };
+    QString error;
+    ASSERT_TRUE(Schema::UpgradeSchema(&error)) << qPrintable(error);
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("data_100.add.kopia"))));
+    check("data_108", true);
+    check("data_110", false); // the doctor's own drugs
 
+    // Once: the next starts change nothing, even a base that gives "g" on purpose later on.
+    ASSERT_TRUE(Schema::UpgradeSchema(&error)) << qPrintable(error); // widens the visits table
+    ASSERT_TRUE(Db::Exec(QStringLiteral("INSERT INTO data_108 (nazwa, dawka, jm) VALUES ('Później', '3 g', 'g')")));
+    EXPECT_EQ(Schema::CollectUpgradeStatements(), QStringList());
+    check("data_108", true);
+    Db::Close();
+}
+} // namespace
