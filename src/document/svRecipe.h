@@ -95,6 +95,9 @@ public:
     QString WzorRecepty = QStringLiteral("2011-12-23");
     qint32 RegonDrukuj = 0;   // 0 no, 1 text, 2 barcode
     qint32 NrPrawaDrukuj = 0; // 0 no, 1 text, 2 barcode
+    // A blank form the doctor fills in by hand: the entitlement box and the realisation date stay
+    // empty for writing instead of being crossed out.
+    bool ForHandwriting = false;
     std::array<TFontSlot, 10> Fonts;
 
 private:

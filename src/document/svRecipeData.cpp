@@ -171,9 +171,10 @@ void TRecipe::drawData(TCanvas& c)
 
     // Entitlement box.
     const int y2 = T + R(H * (V(0.275) + 0.05L + 2 * V(0.008)));
-    if (IsBlank(Uprawnienia) || upperAscii(TrimLeftBlanks(Uprawnienia)) == QLatin1String("X"))
-        DrawCross(c, xB, y2, xB + s, y2 + s);
-    else
+    if (IsBlank(Uprawnienia) || upperAscii(TrimLeftBlanks(Uprawnienia)) == QLatin1String("X")) {
+        if (!ForHandwriting)
+            DrawCross(c, xB, y2, xB + s, y2 + s);
+    } else
         FitText(c, TRectL{xA, y2, xZ, y2 + s}, Uprawnienia, 0, 1, 1);
 
     // Date of issue and date of realisation.
@@ -189,7 +190,7 @@ void TRecipe::drawData(TCanvas& c)
         c.SetBold(false);
         if (F5 > 0)
             c.TextOut(x6, y3, dayMonthYear(DataReal));
-    } else {
+    } else if (!ForHandwriting) {
         DrawCross(c, x6, y3, x6 + s, y3 + s);
     }
 

@@ -215,6 +215,7 @@ int TSVDrawSheet::DrawPage()
     form.Przewlekle = Przewlekle;
     form.Uprawnienia = Uprawnienia;
     form.Specjalny = Specjalny;
+    form.ForHandwriting = ForHandwriting;
     if (DrSymbKCh)
         form.KasaChorych = KasaChorych;
     if (DrSwiadcz) {

@@ -93,6 +93,9 @@ public:
     QString Uprawnienia;
     TrpSpecialKind Specjalny = rpNone;
     const QImage* Logotyp = nullptr; // not owned
+    // Forms without patient data (the serial printout) are filled in by hand; a job of one
+    // prescription turns this off and keeps the crosses of its empty fields.
+    bool ForHandwriting = true;
 
     TSVNumGen& NumGen() { return *m_numGen; }
     void SetSettings(const TFormSettings& settings);

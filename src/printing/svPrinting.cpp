@@ -124,6 +124,7 @@ void PutJobOnSheet(TSVDrawSheet& sheet, const TPrintingData& d)
     sheet.Logotyp = d.Logotyp;
     sheet.HAlign = d.HAlign;
     sheet.VAlign = d.VAlign;
+    sheet.ForHandwriting = d.Mode != 2;
     if (d.Mode != 2) {
         sheet.SetLiczbaRecept(d.PerPage);
         sheet.SetAuto(d.Auto);

@@ -10,6 +10,10 @@
 #include <QPainter>
 #include <QProcess>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace
 {
 const QString kStart = QStringLiteral("0112304500000000000189"); // kind 5, serial 1
@@ -268,6 +272,77 @@ TEST(PrintJobs, ANumberedPrescriptionWithoutANumberIsNotPrinted)
     job.Print();
     EXPECT_TRUE(job.Failed());
     EXPECT_EQ(printer.pages, 0); // no document was started
+}
+
+// The one form of a job on its printed page, placed as the sheet places it, and the squares
+// where the entitlement box and the realisation date take a cross. Whether a square is crossed
+// shows in its middle, where the two diagonals meet.
+struct PrintedForm
+{
+    QRect form;
+    QRect entitlement, realisation;
+
+    PrintedForm(const TPrintingData& job, const QSize& page)
+    {
+        TSVDrawSheet sheet(nullptr, 0, nullptr);
+        EXPECT_TRUE(ConfigureSheet(sheet, job, page, 72, 72));
+        const int pageWidth = sheet.PageRect.Right - sheet.PageRect.Left;
+        const long double k = (long double)pageWidth / sheet.PageWidthMM();
+        const int w = int(sheet.FormSize.WidthMM * k);
+        const int h = int(sheet.FormSize.HeightMM * k);
+        const QList<QPoint> corners = PageGrid(sheet.HAlign, sheet.VAlign, pageWidth, sheet.PageRect.Bottom - sheet.PageRect.Top,
+                                               w, h, 1, sheet.EqSpaceH, sheet.EqSpaceV);
+        EXPECT_EQ(corners.size(), 1);
+        if (corners.isEmpty())
+            return;
+        form = QRect(sheet.PageRect.Left + corners[0].x() + sheet.OriginX, sheet.PageRect.Top + corners[0].y() + sheet.OriginY, w, h);
+        const double H = h;
+        auto R = [](double x) { return int(std::lround(x)); };
+        const int s = R((0.33 - 0.275) * 0.45 * H);
+        const int xB = form.left() + CentreIn(s, R(H * 0.326), R(H * (0.469 - 0.06)));
+        const int m = std::max(2, s / 4);
+        entitlement = QRect(xB + s / 2 - m / 2, form.top() + R(H * (0.275 + 0.05 + 2 * 0.008)) + s / 2 - m / 2, m, m);
+        realisation = QRect(form.left() + R(H * 0.06) + s / 2 - m / 2, form.top() + R(H * (0.885 + 0.018 + 3 * 0.008)) + s / 2 - m / 2,
+                            m, m);
+    }
+    static int ink(const QImage& page, const QRect& r)
+    {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(page.pixel(x, y)) < 128;
+        return n;
+    }
+};
+
+TEST(PrintJobs, BlankSerialFormsLeaveEntitlementAndRealisationDateForHandwriting)
+{
+    // One form on the page, no patient, no entitlement and no realisation date in both jobs.
+    FakePrinter serialPrinter;
+    TPrintingData serial = serialJob(&serialPrinter, 1, 1, 1);
+    serial.Orientation = 0;
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        serial.Mode = mode;
+        TSVPrinting job(serial);
+        job.Print();
+        ASSERT_FALSE(job.Failed());
+        const PrintedForm form(serial, serialPrinter.image.size());
+        EXPECT_EQ(PrintedForm::ink(serialPrinter.image, form.entitlement), 0) << "the entitlement box is left empty";
+        EXPECT_EQ(PrintedForm::ink(serialPrinter.image, form.realisation), 0) << "the realisation date is left empty";
+    }
+
+    FakePrinter singlePrinter;
+    TPrintingData single;
+    single.Printer = &singlePrinter;
+    single.Mode = 2;
+    single.Uprawnienia = QStringLiteral("X");
+    TSVPrinting one(single);
+    one.Print();
+    ASSERT_FALSE(one.Failed());
+    const PrintedForm form(single, singlePrinter.image.size());
+    EXPECT_GT(PrintedForm::ink(singlePrinter.image, form.entitlement), 0) << "a prescription crosses an empty entitlement";
+    EXPECT_GT(PrintedForm::ink(singlePrinter.image, form.realisation), 0) << "and an empty realisation date";
 }
 
 class PrintOrders : public StoreFixture
