@@ -169,7 +169,8 @@ TEST_F(RegistersTest, ChoosingADrugHandsBackAllItsFields)
     EXPECT_EQ(list.Chosen().Nazwa, QStringLiteral("Acard"));
     EXPECT_EQ(list.Chosen().Atc, QStringLiteral("B01AC06"));
     EXPECT_EQ(list.Chosen().Postac, QStringLiteral("tabl. dojel."));
-    EXPECT_EQ(list.Chosen().Dawka, QStringLiteral("150"));
+    EXPECT_EQ(list.Chosen().Dawka, QStringLiteral("150 mg"));
+    EXPECT_TRUE(list.Chosen().Jm.isEmpty()); // the quantity's unit: "op."
     EXPECT_EQ(list.Chosen().Opakowanie, QStringLiteral("60 szt."));
     EXPECT_GT(list.Chosen().IdLeku, 0);
 }

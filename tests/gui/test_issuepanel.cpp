@@ -395,7 +395,9 @@ TEST_F(IssuePanelTest, DrugFromTheMainBaseByThreeLetters)
     QTest::keyClick(name, Qt::Key_F2);
     EXPECT_EQ(name->text(), QStringLiteral("Abilify"));
     EXPECT_EQ(get<QLineEdit>("EdLekiPostac")->text(), QStringLiteral("tabl."));
-    EXPECT_EQ(get<QLineEdit>("EdLekiDawka")->text(), QStringLiteral("10"));
+    // The strength carries its unit; the unit of the quantity is the package's ("1 op.", not "1 mg").
+    EXPECT_EQ(get<QLineEdit>("EdLekiDawka")->text(), QStringLiteral("10 mg"));
+    EXPECT_EQ(get<QLineEdit>("EdLekiJm")->text(), QStringLiteral("op."));
     EXPECT_TRUE(get<QLineEdit>("EdLekiDawkowanie")->text().isEmpty());
     EXPECT_EQ(get<QTreeWidget>("LVLeki")->topLevelItemCount(), 0); // the search adds no line
 }
