@@ -18,6 +18,19 @@ QString upperAscii(const QString& text)
     return out;
 }
 
+// The width FitText gives the text in the rectangle: at the rectangle's height, shrunk until it
+// fits its width; 0 when it does not fit at all.
+int fittedWidth(TCanvas& c, const TRectL& r, const QString& text)
+{
+    const int kept = c.FontHeight();
+    c.SetFontHeight(r.Bottom - r.Top);
+    while (c.TextWidth(text) > r.Right - r.Left && c.FontHeight() > 0)
+        c.SetFontHeight(c.FontHeight() - 1);
+    const int width = c.FontHeight() > 0 ? c.TextWidth(text) : 0;
+    c.SetFontHeight(kept);
+    return width;
+}
+
 // Day-month-year from a year-month-day text.
 QString dayMonthYear(const QString& date)
 {
@@ -58,13 +71,6 @@ void TRecipe::drawDrugLine(TCanvas& c, const TMedicine& drug, int xl, int yt, in
     FitText(c, line1, drug.Postac + QStringLiteral("  ") + drug.Dawka, 0, 2, 0);
     FitText(c, line1, drug.Nazwa, 0, 0, 0);
 
-    c.SetBold(true);
-    FitText(c, line2, TrimBlanks(QuantityText(drug.Ilosc)) + QLatin1Char(' ') + drug.Jm, 0, 2, 0);
-    const QStringList& levels = PaymentLevelList();
-    if (drug.Odplatnosc >= 0 && drug.Odplatnosc < levels.size())
-        FitText(c, payment, levels.at(drug.Odplatnosc), 0, 0, 0);
-    c.SetBold(false);
-
     QString marks;
     if (drug.Cito)
         marks += QStringLiteral("cito");
@@ -72,8 +78,25 @@ void TRecipe::drawDrugLine(TCanvas& c, const TMedicine& drug, int xl, int yt, in
         marks += QStringLiteral(" | ");
     if (drug.NieZamieniac)
         marks += QStringLiteral("nie zamieniać");
+
+    // Line 2 holds the quantity on the right and the marks and the dosage on the left. With
+    // anything beside it the quantity takes at most half the line (a long unit shrinks); the
+    // texts beside it end a gap before it (a long dosage shrinks) and never run under it.
+    c.SetBold(true);
+    const QString quantity = TrimBlanks(QuantityText(drug.Ilosc)) + QLatin1Char(' ') + drug.Jm;
+    const bool beside = !IsBlank(marks) || !IsBlank(drug.Dawkowanie);
+    const TRectL quantityBox{beside ? line2.Right - (line2.Right - line2.Left) / 2 : line2.Left, line2.Top, line2.Right,
+                             line2.Bottom};
+    const int quantityLeft = line2.Right - fittedWidth(c, quantityBox, quantity);
+    FitText(c, quantityBox, quantity, 0, 2, 0);
+    const QStringList& levels = PaymentLevelList();
+    if (drug.Odplatnosc >= 0 && drug.Odplatnosc < levels.size())
+        FitText(c, payment, levels.at(drug.Odplatnosc), 0, 0, 0);
+    c.SetBold(false);
+
     const int r = line2.Bottom - line2.Top;
-    TRectL rect{line2.Left, line2.Top, line2.Right, line2.Top + RoundEven(r * 0.75L)};
+    const int besideRight = std::max(line2.Left, quantityLeft - RoundEven(H * Hz(0.01)));
+    TRectL rect{line2.Left, line2.Top, besideRight, line2.Top + RoundEven(r * 0.75L)};
     if (!IsBlank(marks)) {
         c.SetItalic(true);
         FitText(c, rect, marks, 0, 0, 0);

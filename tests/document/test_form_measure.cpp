@@ -237,6 +237,98 @@ TEST_P(FormMeasure, NoTwoTextsOverlap)
                 << texts[b].op.text.toStdString() << " " << describe(texts[b].ink);
 }
 
+// Drug lines as doctors write them: long dosages beside the quantity, long units beside the
+// marks, long names and forms. Each is drawn alone in the first band, then all in their bands.
+struct TLineCase
+{
+    const char *name, *form, *dose, *dosage;
+    double qty;
+    const char* unit;
+    bool cito, keep;
+    int pay;
+};
+const TLineCase kLineCases[] = {
+    {"Metformax", "tabl.", "850 mg", "1 tabletka 3 razy dziennie po posiłku przez 7 dni", 2, "op.", false, false, 1},
+    {"Metformax", "tabl.", "850 mg", "1 tabletka 3 razy dziennie po posiłku przez 7 dni", 2, "opakowania po 30 tabletek", true,
+     true, 2},
+    {"Amoksiklav Quicktab", "tabl. do sporządzania zawiesiny doustnej", "875+125 mg",
+     "1 tabletka co 12 godzin rozpuszczona w połowie szklanki wody, przez 10 dni, do końca opakowania", 1, "op.", true,
+     false, 2},
+    {"Augmentin ES", "proszek do sporządzania zawiesiny doustnej", "600+42,9 mg/5 ml",
+     "5 ml zawiesiny 2 razy dziennie co 12 godzin, wstrząsnąć przed użyciem", 12.5, "opakowań po 100 ml", false, true, 0},
+    {"Dicortineff", "krople do oczu i uszu, zawiesina", "1 mg+2500 j.m.+25 j.m./ml", "", 3, "opakowania po 5 ml", true,
+     true, 4},
+    {"Acard", "tabl. dojel.", "75 mg", "1 tabl. dziennie", 120, "tabletek dojelitowych powlekanych", false, false, 3},
+};
+
+TMedicine lineDrug(const TLineCase& x)
+{
+    return TMedicine(QString::fromUtf8(x.name), x.pay, QStringLiteral("16"), x.keep, x.cito, QString::fromUtf8(x.unit), x.qty,
+                     QString::fromUtf8(x.dosage), QString::fromUtf8(x.dose), QString::fromUtf8(x.form));
+}
+
+TEST_P(FormMeasure, TextsOfADrugLineShareItsBandWithoutOverlapping)
+{
+    const int pen = std::max(1, int(std::lround(form->Height * 2 / 1000.0)));
+    const int H = form->Height;
+    const int left = form->Left + int(std::lround(H * 0.06 * g.widthMM / 99.0)) - 1;
+    const int right = form->Left + int(std::lround(H * (0.469 - 2.5 * 0.06) * g.widthMM / 99.0)) + 1;
+    // The texts of drug m as drawn in band i, with their ink; the payment level stands right of
+    // the line, the others within it.
+    auto check = [&](const TMedicine& m, int i, const std::vector<Ink>& drawn) {
+        QStringList own{m.Nazwa, m.Postac + QStringLiteral("  ") + m.Dawka, QuantityText(m.Ilosc) + QLatin1Char(' ') + m.Jm};
+        if (!m.Dawkowanie.isEmpty())
+            own << m.Dawkowanie;
+        if (m.Cito || m.NieZamieniac)
+            own << (m.Cito && m.NieZamieniac ? QStringLiteral("cito | nie zamieniać")
+                                             : m.Cito ? QStringLiteral("cito") : QStringLiteral("nie zamieniać"));
+        const int top = bandLine(i) + pen / 2;
+        const int bottom = bandLine(i + 1) - pen / 2;
+        std::vector<const Ink*> mine;
+        for (const QString& text : own) {
+            const Ink* t = nullptr;
+            for (const Ink& c : drawn)
+                if (c.op.text == text && (!t || std::abs(c.op.y1 - top) < std::abs(t->op.y1 - top)))
+                    t = &c;
+            ASSERT_TRUE(t) << "drug " << i << " not drawn: " << text.toStdString();
+            ASSERT_FALSE(IsEmptyRect(t->ink)) << text.toStdString();
+            EXPECT_GT(t->ink.Top, top) << "drug " << i << " " << text.toStdString() << " " << describe(t->ink);
+            EXPECT_LT(t->ink.Bottom, bottom) << "drug " << i << " " << text.toStdString() << " " << describe(t->ink);
+            EXPECT_GE(t->ink.Left, left) << "drug " << i << " " << text.toStdString() << " " << describe(t->ink);
+            EXPECT_LE(t->ink.Right, right) << "drug " << i << " " << text.toStdString() << " " << describe(t->ink);
+            mine.push_back(t);
+        }
+        for (size_t a = 0; a < mine.size(); ++a)
+            for (size_t b = a + 1; b < mine.size(); ++b) {
+                // A pixel of white between them at least: touching letters read as one text.
+                const TRectL& r = mine[a]->ink;
+                EXPECT_FALSE(meets(TRectL{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, mine[b]->ink))
+                    << "drug " << i << ": " << mine[a]->op.text.toStdString() << " " << describe(mine[a]->ink) << " and "
+                    << mine[b]->op.text.toStdString() << " " << describe(mine[b]->ink);
+            }
+    };
+    auto drawnTexts = [&] {
+        std::vector<Ink> out;
+        for (const DrawnOp& op : record(*form, g.dpi))
+            if (op.kind == DrawnOp::Text && !op.text.trimmed().isEmpty())
+                out.push_back({op, inkOf(op, g.dpi)});
+        return out;
+    };
+    std::vector<TMedicine> all;
+    for (const TLineCase& c : kLineCases) {
+        SCOPED_TRACE(c.dosage);
+        const TMedicine m = lineDrug(c);
+        form->AssignMedicines({m});
+        check(m, 0, drawnTexts());
+        if (all.size() < 5)
+            all.push_back(m);
+    }
+    form->AssignMedicines(all);
+    const std::vector<Ink> drawn = drawnTexts();
+    for (int i = 0; i < 5; ++i)
+        check(all[size_t(i)], i, drawn);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FormMeasure,
                          ::testing::Values(FormGeometry{150, 99, 210}, FormGeometry{150, 103, 203}, FormGeometry{300, 98, 211}),
                          [](const auto& info) {
