@@ -218,9 +218,11 @@ void readDrug(Reader& r, const QJsonObject& o, int index, TMedicine& m)
         r.fail(QStringLiteral("%1: %2").arg(where, kNoDrugNameText));
         return;
     }
-    // A whole number of units, at least one: a fraction, 0 or a negative quantity is no prescription.
-    if (m.Ilosc < 1 || m.Ilosc != std::floor(m.Ilosc) || m.Ilosc > 1e9) {
-        r.fail(QStringLiteral("%1: %2").arg(where, kBadQuantityText));
+    // The window's rule (a whole number of units, at least one), and a bound of the file's own:
+    // a JSON number may be far larger than any quantity typed.
+    const QString badQuantity = m.Ilosc > 1e9 ? kBadQuantityText : QuantityError(m.Ilosc);
+    if (!badQuantity.isEmpty()) {
+        r.fail(QStringLiteral("%1: %2").arg(where, badQuantity));
         return;
     }
     if (m.Odplatnosc < 0 || m.Odplatnosc >= PaymentLevelList().size())

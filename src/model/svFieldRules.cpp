@@ -3,6 +3,7 @@
 
 #include "model/btPesel.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -82,4 +83,13 @@ QString DrugLengthError(const TMedicine& m)
     return firstTooLong({ { &m.Nazwa, { "Nazwa", 100 } }, { &m.Postac, { "Postać", 100 } },
         { &m.Dawka, { "Dawka", 40 } }, { &m.Dawkowanie, { "Dawkowanie", 500 } }, { &m.Jm, { "J.m.", 30 } },
         { &m.Opakowanie, { "Opakowanie", 100 } }, { &m.Atc, { "ATC", 7 } }, { &m.Uwagi, { "Uwagi", 500 } } });
+}
+
+QString QuantityError(double quantity)
+{
+    if (!(quantity > 0))
+        return kQuantityNotPositiveText;
+    if (quantity != std::floor(quantity))
+        return kBadQuantityText;
+    return QString();
 }

@@ -12,6 +12,7 @@ inline const QString kNoPatientText = QStringLiteral("nie został wybrany pacjen
 inline const QString kBadPeselText = QStringLiteral("wprowadzony PESEL jest niepoprawny!");
 inline const QString kNoDrugNameText = QStringLiteral("nie została wprowadzona nazwa leku");
 inline const QString kBadQuantityText = QStringLiteral("nie została wprowadzona poprawnie ilość");
+inline const QString kQuantityNotPositiveText = QStringLiteral("ilość musi być większa od zera");
 inline const QString kMissingFieldText = QStringLiteral("nie zostało wprowadzone wymagane pole: ");
 
 // True when the text would put something on paper: a character that is neither a blank of any
@@ -26,3 +27,6 @@ bool PeselAcceptable(const QString& pesel);
 // field and its limit in characters.
 QString PatientLengthError(const TPacjent& patient);
 QString DrugLengthError(const TMedicine& drug);
+// Why a drug line's quantity cannot be printed, "" when it can: a whole number of units, at
+// least one. A quantity of 0 or below is said to be so (kQuantityNotPositiveText).
+QString QuantityError(double quantity);

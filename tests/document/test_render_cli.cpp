@@ -87,7 +87,7 @@ TEST(RenderCli, RefusesBadPrescriptions)
         {"[]", "oczekiwano obiektu JSON"},
         {R"({"specjalny": "pro patria"})", "nieznana wartość \"specjalny\""},
         {R"({"dataReal": "2026-02-30"})", "nieprawidłowa data"},
-        {R"({"leki": [{"Nazwa": "A", "Ilosc": 0}]})", "nie została wprowadzona poprawnie ilość"},
+        {R"({"leki": [{"Nazwa": "A", "Ilosc": 0}]})", "ilość musi być większa od zera"},
         {R"({"leki": [{"Nazwa": "A", "Ilosc": 1.5}]})", "nie została wprowadzona poprawnie ilość"},
         {R"({"leki": [{"Nazwa": " "}]})", "nie została wprowadzona nazwa leku"},
         {R"({"leki": [{"Nazwa": "A", "Odplatnosc": 5}]})", "nieprawidłowa odpłatność"},

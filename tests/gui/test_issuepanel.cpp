@@ -318,16 +318,19 @@ TEST_F(IssuePanelTest, DrugLinesAreCheckedAndListed)
     struct TCase
     {
         const char* quantity;
-        bool accepted;
+        const char* refusal; // nullptr: the line is added
     };
-    const TCase quantities[] = {{"2,5", false}, {"0", false}, {"abc", false}, {"", false}, {"3", true}};
+    const char* const bad = "nie została wprowadzona poprawnie ilość";
+    const char* const notPositive = "ilość musi być większa od zera";
+    const TCase quantities[] = {{"2,5", bad},          {"0", notPositive}, {"-3", notPositive}, {"-0", notPositive},
+                                {"abc", bad},          {"", bad},          {"3", nullptr}};
     for (const TCase& c : quantities) {
         SCOPED_TRACE(c.quantity);
         Ask::clearShown();
         addDrug(QStringLiteral("Apap"), QString::fromLatin1(c.quantity));
-        EXPECT_EQ(list->topLevelItemCount(), c.accepted ? 1 : 0);
-        if (!c.accepted) {
-            EXPECT_EQ(lastBoxTexts(1), QStringList{QStringLiteral("nie została wprowadzona poprawnie ilość")});
+        EXPECT_EQ(list->topLevelItemCount(), c.refusal ? 0 : 1);
+        if (c.refusal) {
+            EXPECT_EQ(lastBoxTexts(1), QStringList{QString::fromUtf8(c.refusal)});
         }
     }
     EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("3 op."));

@@ -372,8 +372,13 @@ bool TPanelWystawienie::AddDrugLine()
         ui->EdLekiNazwa->setFocus();
         return false;
     }
-    if (TextToInt64(ui->EdLekiIlosc->text()) == 0) {
-        Ask::error(kBadQuantityText);
+    // A whole number as typed (a fraction or letters are no quantity), then the rule the
+    // prescription file shares: at least one.
+    bool whole = false;
+    const qint64 quantity = ui->EdLekiIlosc->text().toLongLong(&whole, 10);
+    const QString badQuantity = whole ? QuantityError(double(quantity)) : kBadQuantityText;
+    if (!badQuantity.isEmpty()) {
+        Ask::error(badQuantity);
         ui->EdLekiIlosc->setFocus();
         return false;
     }
