@@ -103,9 +103,10 @@ int storedVersion()
 
 // Units of strength that the main base of earlier versions kept in the column of the prescribed
 // quantity's unit.
-const char* const kDoseUnits[] = {"%", "CFU", "g", "j.m.", "j.m./kroplę", "j.m./ml", "mg", "mg+j.m.+j.m./ml", "mg/0,4 ml",
-                                  "mg/0,5 ml", "mg/24 h", "mg/5 ml", "mg/dawkę", "mg/g", "mg/ml", "µg", "µg/dawkę",
-                                  "µg/g+mg/g", "µg/h", "µg/ml"};
+const char* const kDoseUnits[] = {
+    "%", "CFU", "g", "j.m.", "j.m./kroplę", "j.m./ml", "mg", "mg+j.m.+j.m./ml", "mg/0,4 ml", "mg/0,5 ml", "mg/24 h",
+    "mg/5 ml", "mg/dawkę", "mg/g", "mg/ml", "µg", "µg/dawkę", "µg/g+mg/g", "µg/h", "µg/ml",
+};
 
 bool isDoseUnit(const QString& unit)
 {

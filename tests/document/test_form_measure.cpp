@@ -249,13 +249,14 @@ struct TLineCase
 };
 const TLineCase kLineCases[] = {
     {"Metformax", "tabl.", "850 mg", "1 tabletka 3 razy dziennie po posiłku przez 7 dni", 2, "op.", false, false, 1},
-    {"Metformax", "tabl.", "850 mg", "1 tabletka 3 razy dziennie po posiłku przez 7 dni", 2, "opakowania po 30 tabletek", true,
-     true, 2},
+    {"Metformax", "tabl.", "850 mg", "1 tabletka 3 razy dziennie po posiłku przez 7 dni", 2,
+     "opakowania po 30 tabletek", true, true, 2},
     {"Amoksiklav Quicktab", "tabl. do sporządzania zawiesiny doustnej", "875+125 mg",
      "1 tabletka co 12 godzin rozpuszczona w połowie szklanki wody, przez 10 dni, do końca opakowania", 1, "op.", true,
      false, 2},
     {"Augmentin ES", "proszek do sporządzania zawiesiny doustnej", "600+42,9 mg/5 ml",
-     "5 ml zawiesiny 2 razy dziennie co 12 godzin, wstrząsnąć przed użyciem", 12.5, "opakowań po 100 ml", false, true, 0},
+     "5 ml zawiesiny 2 razy dziennie co 12 godzin, wstrząsnąć przed użyciem", 12.5, "opakowań po 100 ml", false,
+     true, 0},
     {"Dicortineff", "krople do oczu i uszu, zawiesina", "1 mg+2500 j.m.+25 j.m./ml", "", 3, "opakowania po 5 ml", true,
      true, 4},
     {"Acard", "tabl. dojel.", "75 mg", "1 tabl. dziennie", 120, "tabletek dojelitowych powlekanych", false, false, 3},
@@ -263,8 +264,8 @@ const TLineCase kLineCases[] = {
 
 TMedicine lineDrug(const TLineCase& x)
 {
-    return TMedicine(QString::fromUtf8(x.name), x.pay, QStringLiteral("16"), x.keep, x.cito, QString::fromUtf8(x.unit), x.qty,
-                     QString::fromUtf8(x.dosage), QString::fromUtf8(x.dose), QString::fromUtf8(x.form));
+    return TMedicine(QString::fromUtf8(x.name), x.pay, QStringLiteral("16"), x.keep, x.cito, QString::fromUtf8(x.unit),
+                     x.qty, QString::fromUtf8(x.dosage), QString::fromUtf8(x.dose), QString::fromUtf8(x.form));
 }
 
 TEST_P(FormMeasure, TextsOfADrugLineShareItsBandWithoutOverlapping)
@@ -276,7 +277,8 @@ TEST_P(FormMeasure, TextsOfADrugLineShareItsBandWithoutOverlapping)
     // The texts of drug m as drawn in band i, with their ink; the payment level stands right of
     // the line, the others within it.
     auto check = [&](const TMedicine& m, int i, const std::vector<Ink>& drawn) {
-        QStringList own{m.Nazwa, m.Postac + QStringLiteral("  ") + m.Dawka, QuantityText(m.Ilosc) + QLatin1Char(' ') + m.Jm};
+        QStringList own{m.Nazwa, m.Postac + QStringLiteral("  ") + m.Dawka,
+                        QuantityText(m.Ilosc) + QLatin1Char(' ') + m.Jm};
         if (!m.Dawkowanie.isEmpty())
             own << m.Dawkowanie;
         if (m.Cito || m.NieZamieniac)
@@ -303,7 +305,8 @@ TEST_P(FormMeasure, TextsOfADrugLineShareItsBandWithoutOverlapping)
                 // A pixel of white between them at least: touching letters read as one text.
                 const TRectL& r = mine[a]->ink;
                 EXPECT_FALSE(meets(TRectL{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, mine[b]->ink))
-                    << "drug " << i << ": " << mine[a]->op.text.toStdString() << " " << describe(mine[a]->ink) << " and "
+                    << "drug " << i << ": " << mine[a]->op.text.toStdString() << " " << describe(mine[a]->ink)
+                    << " and "
                     << mine[b]->op.text.toStdString() << " " << describe(mine[b]->ink);
             }
     };

@@ -290,20 +290,22 @@ struct PrintedForm
         const long double k = (long double)pageWidth / sheet.PageWidthMM();
         const int w = int(sheet.FormSize.WidthMM * k);
         const int h = int(sheet.FormSize.HeightMM * k);
-        const QList<QPoint> corners = PageGrid(sheet.HAlign, sheet.VAlign, pageWidth, sheet.PageRect.Bottom - sheet.PageRect.Top,
-                                               w, h, 1, sheet.EqSpaceH, sheet.EqSpaceV);
+        const int pageHeight = sheet.PageRect.Bottom - sheet.PageRect.Top;
+        const QList<QPoint> corners =
+            PageGrid(sheet.HAlign, sheet.VAlign, pageWidth, pageHeight, w, h, 1, sheet.EqSpaceH, sheet.EqSpaceV);
         EXPECT_EQ(corners.size(), 1);
         if (corners.isEmpty())
             return;
-        form = QRect(sheet.PageRect.Left + corners[0].x() + sheet.OriginX, sheet.PageRect.Top + corners[0].y() + sheet.OriginY, w, h);
+        const int left = sheet.PageRect.Left + corners[0].x() + sheet.OriginX;
+        form = QRect(left, sheet.PageRect.Top + corners[0].y() + sheet.OriginY, w, h);
         const double H = h;
         auto R = [](double x) { return int(std::lround(x)); };
         const int s = R((0.33 - 0.275) * 0.45 * H);
         const int xB = form.left() + CentreIn(s, R(H * 0.326), R(H * (0.469 - 0.06)));
         const int m = std::max(2, s / 4);
         entitlement = QRect(xB + s / 2 - m / 2, form.top() + R(H * (0.275 + 0.05 + 2 * 0.008)) + s / 2 - m / 2, m, m);
-        realisation = QRect(form.left() + R(H * 0.06) + s / 2 - m / 2, form.top() + R(H * (0.885 + 0.018 + 3 * 0.008)) + s / 2 - m / 2,
-                            m, m);
+        realisation = QRect(form.left() + R(H * 0.06) + s / 2 - m / 2,
+                            form.top() + R(H * (0.885 + 0.018 + 3 * 0.008)) + s / 2 - m / 2, m, m);
     }
     static int ink(const QImage& page, const QRect& r)
     {
@@ -341,7 +343,8 @@ TEST(PrintJobs, BlankSerialFormsLeaveEntitlementAndRealisationDateForHandwriting
     one.Print();
     ASSERT_FALSE(one.Failed());
     const PrintedForm form(single, singlePrinter.image.size());
-    EXPECT_GT(PrintedForm::ink(singlePrinter.image, form.entitlement), 0) << "a prescription crosses an empty entitlement";
+    EXPECT_GT(PrintedForm::ink(singlePrinter.image, form.entitlement), 0)
+        << "a prescription crosses an empty entitlement";
     EXPECT_GT(PrintedForm::ink(singlePrinter.image, form.realisation), 0) << "and an empty realisation date";
 }
 

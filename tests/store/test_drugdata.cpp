@@ -86,7 +86,8 @@ TEST(DrugData, EveryStrengthCarriesItsUnitAndTheUnitColumnIsTheQuantitys)
     for (qsizetype i = 0; i < drugs.size(); ++i) {
         const QStringList& d = drugs.at(i);
         ASSERT_EQ(d.size(), 8) << "row " << i + 2;
-        EXPECT_TRUE(d.at(3).isEmpty() || d.at(3) == QLatin1String("op.")) << "row " << i + 2 << ": " << qPrintable(d.at(3));
+        EXPECT_TRUE(d.at(3).isEmpty() || d.at(3) == QLatin1String("op."))
+            << "row " << i + 2 << ": " << qPrintable(d.at(3));
         EXPECT_FALSE(bareNumber.match(d.at(2)).hasMatch()) << "row " << i + 2 << ": " << qPrintable(d.at(2));
     }
 }

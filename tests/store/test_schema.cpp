@@ -249,18 +249,21 @@ TEST(Schema, TheMainBaseOfAnOlderStoreGetsItsStrengthUnitsOnceAndOwnDrugsStay)
     olderDictionary(dir);
     for (const TRow& r : rows) {
         for (const char* table : {"data_108", "data_110"}) {
-            ASSERT_TRUE(Db::Exec(QStringLiteral("INSERT INTO %1 (nazwa, rodzajOpak, dawka, jm) VALUES ('Próba', 'tabl.', ?, ?)")
-                                     .arg(QLatin1String(table)),
-                                 {QString::fromUtf8(r.dawka), QString::fromUtf8(r.jm)}));
+            const QString insert =
+                QStringLiteral("INSERT INTO %1 (nazwa, rodzajOpak, dawka, jm) VALUES ('Próba', 'tabl.', ?, ?)");
+            const QVariantList values{QString::fromUtf8(r.dawka), QString::fromUtf8(r.jm)};
+            ASSERT_TRUE(Db::Exec(insert.arg(QLatin1String(table)), values));
         }
     }
     auto check = [&](const char* table, bool corrected) {
         QSqlQuery q(Db::Connection());
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT dawka, jm FROM %1 WHERE nazwa = 'Próba' ORDER BY rowid").arg(QLatin1String(table))));
+        const QString select = QStringLiteral("SELECT dawka, jm FROM %1 WHERE nazwa = 'Próba' ORDER BY rowid");
+        ASSERT_TRUE(q.exec(select.arg(QLatin1String(table))));
         for (const TRow& r : rows) {
             ASSERT_TRUE(q.next());
-            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(corrected ? r.dawkaAfter : r.dawka)) << table << " " << r.dawka;
-            EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(corrected ? r.jmAfter : r.jm)) << table << " " << r.dawka;
+            SCOPED_TRACE(std::string(table) + " " + r.dawka + " " + r.jm);
+            EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(corrected ? r.dawkaAfter : r.dawka));
+            EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(corrected ? r.jmAfter : r.jm));
         }
         EXPECT_FALSE(q.next());
     };
