@@ -42,15 +42,20 @@ QString likePrefix(const QString& text)
     return Db::LikeLoose(text) + QStringLiteral("%");
 }
 
-bool deleteFrom(TTable& t, const TMedicine& drug)
+bool deleteFrom(TTable& t, const TMedicine& drug, QString* error)
 {
-    if (drug.IdLeku == 0)
-        return true;
-    if (!t.Open())
-        return false;
-    const bool ok = t.Locate(QStringLiteral("idLeku"), drug.IdLeku) && t.Delete();
-    t.Close();
-    return ok;
+    return DeleteRegisterRow(t, QStringLiteral("idLeku"), drug.IdLeku, QStringLiteral("lek został usunięty w innym oknie"),
+                             error);
+}
+
+// Half a list would pass for the whole: a failed read gives none.
+void endRead(const TQuery& q, QList<TMedicine>& list, QString* error)
+{
+    if (!q.Failed())
+        return;
+    if (error)
+        *error = q.LastError();
+    list.clear();
 }
 } // namespace
 
@@ -62,7 +67,7 @@ bool DrugMatches(const TMedicine& row, const TMedicine& filter)
     return WildcardMatch(UpperPl(pattern), UpperPl(row.Nazwa), QLatin1Char('*'));
 }
 
-QList<TMedicine> ListMainDrugs(const TMedicine& filter)
+QList<TMedicine> ListMainDrugs(const TMedicine& filter, QString* error)
 {
     QList<TMedicine> list;
     // The base is stored in the order of its names: from the first name that begins with the
@@ -76,8 +81,10 @@ QList<TMedicine> ListMainDrugs(const TMedicine& filter)
     }
     sql += QStringLiteral(" ORDER BY rowid");
     TQuery q(sql, params);
-    if (!q.Open())
+    if (!q.Open()) {
+        endRead(q, list, error);
         return list;
+    }
     const QString wanted = nameKey(filter.Nazwa);
     bool found = false;
     while (q.Next()) {
@@ -91,20 +98,22 @@ QList<TMedicine> ListMainDrugs(const TMedicine& filter)
             break;
         list.append(row);
     }
+    endRead(q, list, error);
     return list;
 }
 
-QList<TMedicine> ListOwnDrugs(const TMedicine* filter)
+QList<TMedicine> ListOwnDrugs(const TMedicine* filter, QString* error)
 {
     QList<TMedicine> list;
     TQuery q(QStringLiteral("SELECT %1 FROM data_110 ORDER BY rowid").arg(QLatin1String(kColumns)));
-    if (!q.Open())
-        return list;
-    while (q.Next()) {
-        TMedicine row = fromQuery(q);
-        if (!filter || DrugMatches(row, *filter))
-            list.append(row);
+    if (q.Open()) {
+        while (q.Next()) {
+            TMedicine row = fromQuery(q);
+            if (!filter || DrugMatches(row, *filter))
+                list.append(row);
+        }
     }
+    endRead(q, list, error);
     return list;
 }
 
@@ -157,12 +166,12 @@ bool SaveOwnDrug(TMedicine& drug, QString* error)
                            QStringLiteral("lek został usunięty w innym oknie"), error);
 }
 
-bool DeleteOwnDrug(const TMedicine& drug)
+bool DeleteOwnDrug(const TMedicine& drug, QString* error)
 {
-    return deleteFrom(OwnDrugsTable(), drug);
+    return deleteFrom(OwnDrugsTable(), drug, error);
 }
 
-bool DeleteMainDrug(const TMedicine& drug)
+bool DeleteMainDrug(const TMedicine& drug, QString* error)
 {
-    return deleteFrom(MainDrugsTable(), drug);
+    return deleteFrom(MainDrugsTable(), drug, error);
 }

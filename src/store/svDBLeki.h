@@ -8,13 +8,14 @@
 
 // The filter's Nazwa holds the search text.
 bool DrugMatches(const TMedicine& row, const TMedicine& filter);
-// Each list is one query; rows in stored order.
-QList<TMedicine> ListMainDrugs(const TMedicine& filter);
-QList<TMedicine> ListOwnDrugs(const TMedicine* filter = nullptr);
+// Each list is one query; rows in stored order. On failure the list is empty and the engine's
+// reason goes to error.
+QList<TMedicine> ListMainDrugs(const TMedicine& filter, QString* error = nullptr);
+QList<TMedicine> ListOwnDrugs(const TMedicine* filter = nullptr, QString* error = nullptr);
 // On failure the engine's reason goes to error.
 bool SaveOwnDrug(TMedicine& drug, QString* error = nullptr);
-bool DeleteOwnDrug(const TMedicine& drug);
-bool DeleteMainDrug(const TMedicine& drug);
+bool DeleteOwnDrug(const TMedicine& drug, QString* error = nullptr);
+bool DeleteMainDrug(const TMedicine& drug, QString* error = nullptr);
 
 // One level of the ATC classification (data_107).
 struct TAtcGroup

@@ -70,7 +70,7 @@ bool addPatternCondition(const QString& column, const QString& pattern, QStringL
 } // namespace
 
 
-QList<TPacjent> ListPatients(TPacjent* filter)
+QList<TPacjent> ListPatients(TPacjent* filter, QString* error)
 {
     QList<TPacjent> list;
     QStringList where;
@@ -95,12 +95,18 @@ QList<TPacjent> ListPatients(TPacjent* filter)
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY rowid");
     TQuery q(sql, params);
-    if (!q.Open())
-        return list;
-    while (q.Next()) {
-        TPacjent row = fromQuery(q);
-        if (!filter || PatientMatches(row, *filter))
-            list.append(row);
+    if (q.Open()) {
+        while (q.Next()) {
+            TPacjent row = fromQuery(q);
+            if (!filter || PatientMatches(row, *filter))
+                list.append(row);
+        }
+    }
+    // Half a list would pass for the whole: a failed read gives none.
+    if (q.Failed()) {
+        if (error)
+            *error = q.LastError();
+        list.clear();
     }
     return list;
 }
@@ -129,14 +135,8 @@ bool SavePatient(TPacjent& p, QString* error)
                            QStringLiteral("pacjent został usunięty w innym oknie"), error);
 }
 
-bool DeletePatient(const TPacjent& p)
+bool DeletePatient(const TPacjent& p, QString* error)
 {
-    if (p.idPacjenta == 0)
-        return true;
-    TTable& table = PatientsTable();
-    if (!table.Open())
-        return false;
-    const bool ok = table.Locate(QStringLiteral("idPacjenta"), p.idPacjenta) && table.Delete();
-    table.Close();
-    return ok;
+    return DeleteRegisterRow(PatientsTable(), QStringLiteral("idPacjenta"), p.idPacjenta,
+                             QStringLiteral("pacjent został usunięty w innym oknie"), error);
 }

@@ -11,8 +11,9 @@
 #include <QStringList>
 
 
-// One query; the rows in stored order.
-QList<TPacjent> ListPatients(TPacjent* filter = nullptr);
+// One query; the rows in stored order. On failure the list is empty and the engine's reason
+// goes to error.
+QList<TPacjent> ListPatients(TPacjent* filter = nullptr, QString* error = nullptr);
 // On failure the engine's reason goes to error.
 bool SavePatient(TPacjent& patient, QString* error = nullptr);
-bool DeletePatient(const TPacjent& patient);
+bool DeletePatient(const TPacjent& patient, QString* error = nullptr);

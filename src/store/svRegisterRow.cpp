@@ -24,3 +24,25 @@ bool SaveRegisterRow(TTable& table, const QString& idColumn, qint32& id, const T
     table.Close();
     return ok;
 }
+
+bool DeleteRegisterRow(TTable& table, const QString& idColumn, qint32 id, const QString& goneText, QString* error)
+{
+    if (id == 0)
+        return true;
+    if (!table.Open()) {
+        if (error)
+            *error = table.LastError();
+        return false;
+    }
+    bool ok = table.Locate(idColumn, id);
+    if (!ok) {
+        if (error)
+            *error = table.LastError().isEmpty() ? goneText : table.LastError();
+    } else {
+        ok = table.Delete();
+        if (!ok && error)
+            *error = table.LastError();
+    }
+    table.Close();
+    return ok;
+}

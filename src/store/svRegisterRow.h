@@ -17,3 +17,7 @@ using TColumnValues = QList<std::pair<QString, QVariant>>;
 // the engine's words, or goneText when the row was deleted meanwhile.
 bool SaveRegisterRow(TTable& table, const QString& idColumn, qint32& id, const TColumnValues& values,
                      const QString& goneText, QString* error);
+
+// Deletes the row whose idColumn holds id (nothing to do for 0) and closes the table. On failure
+// *error holds the engine's words, or goneText when the row was deleted meanwhile.
+bool DeleteRegisterRow(TTable& table, const QString& idColumn, qint32 id, const QString& goneText, QString* error);

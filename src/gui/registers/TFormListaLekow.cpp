@@ -33,7 +33,8 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
 {
     ui->setupUi(this);
     setupRegister({ui->LV, ui->BNowy, ui->ANowy, ui->BZmien, ui->AZmien, ui->BUsun, ui->AUsun, ui->BWybierz, ui->AWybierz,
-                   ui->BZamknij, ui->AZamknij, ui->PicBtn1, HelpDrugs},
+                   ui->BZamknij, ui->AZamknij, ui->PicBtn1, HelpDrugs, QStringLiteral("Nie można odczytać listy leków"),
+                   QStringLiteral("Nie można usunąć leku")},
                   drugColumns());
     ui->EdSearch->setText(m_filter.Nazwa + QStringLiteral("..."));
     // Disabled, so it takes no focus, but it must stay readable.
@@ -49,6 +50,16 @@ TFormListaLekow::TFormListaLekow(const TMedicine& filter, TMode mode, QWidget* p
         columns += ui->LV->horizontalHeader()->sectionSize(i);
     resize(qMax(760, columns + 150), 420);
 
+    const bool browsing = mode == TMode::Browse;
+    ui->LSzukaj->setVisible(browsing);
+    ui->EdSzukaj->setVisible(browsing);
+    if (browsing) {
+        ui->EdSzukaj->setText(m_filter.Nazwa);
+        connect(ui->EdSzukaj, &QLineEdit::textChanged, this, [this](const QString& text) {
+            m_filter.Nazwa = TrimBlanks(text);
+            Refill();
+        });
+    }
     // toggled also follows a screen reader's toggle.
     connect(ui->RBLekiLocal, &QRadioButton::toggled, this, &TFormListaLekow::baseSwitched);
     baseSwitched();
@@ -60,6 +71,10 @@ TFormListaLekow::~TFormListaLekow() = default;
 std::optional<TMedicine> TFormListaLekow::Choose(const TMedicine& filter, QWidget* parent)
 {
     TFormListaLekow list(filter, TMode::Choose, parent);
+    if (list.Rows().isEmpty() && !list.ReadFailed() && !list.OwnBaseShown()) {
+        Ask::information(QStringLiteral("Nie znaleziono leku: ") + filter.Nazwa);
+        return std::nullopt;
+    }
     if (list.exec() != QDialog::Accepted)
         return std::nullopt;
     return list.Chosen();
@@ -78,8 +93,8 @@ bool TFormListaLekow::OwnBaseShown() const
 void TFormListaLekow::baseSwitched()
 {
     const bool own = OwnBaseShown();
-    // The search text belongs to the main base; without one (browsing) there is nothing to show.
-    const bool search = !own && !m_filter.Nazwa.isEmpty();
+    // The search text belongs to the main base; browsing has its own search field instead.
+    const bool search = !own && !m_filter.Nazwa.isEmpty() && mode() == TMode::Choose;
     ui->LSearch->setVisible(search);
     ui->EdSearch->setVisible(search);
     ui->Separator->setVisible(search);
@@ -91,9 +106,13 @@ void TFormListaLekow::baseSwitched()
     Refill();
 }
 
-QList<TMedicine> TFormListaLekow::readRows()
+QList<TMedicine> TFormListaLekow::readRows(QString* error)
 {
-    return OwnBaseShown() ? ListOwnDrugs() : ListMainDrugs(m_filter);
+    if (!OwnBaseShown())
+        return ListMainDrugs(m_filter, error);
+    // A choice lists the whole own base; browsing filters it by the search field.
+    const bool filtered = mode() == TMode::Browse && !m_filter.Nazwa.isEmpty();
+    return ListOwnDrugs(filtered ? &m_filter : nullptr, error);
 }
 
 void TFormListaLekow::sortRows(QList<TMedicine>& rows) const
@@ -148,7 +167,7 @@ bool TFormListaLekow::editInCard(TMedicine& drug)
     return card.exec() == QDialog::Accepted;
 }
 
-bool TFormListaLekow::askAndDelete(const TMedicine& drug)
+bool TFormListaLekow::askAndDelete(const TMedicine& drug, QString* error)
 {
     const bool own = OwnBaseShown();
     QString question = QStringLiteral("Czy chcesz usunąć z listy lek: ") + drug.Nazwa + QStringLiteral(" ?");
@@ -158,5 +177,5 @@ bool TFormListaLekow::askAndDelete(const TMedicine& drug)
                                    "aż do ponownej instalacji programu.");
     if (!Ask::question(question))
         return false;
-    return own ? DeleteOwnDrug(drug) : DeleteMainDrug(drug);
+    return own ? DeleteOwnDrug(drug, error) : DeleteMainDrug(drug, error);
 }

@@ -21,10 +21,12 @@ public:
     // Browse: double click and Enter open the card of an own drug.
     // filter.Nazwa is the search text (the issue panel asks for at least three letters); the
     // main base is listed at once, and the text is shown after "Poszukiwano wg".
+    // Browsing has a search field instead, which filters both bases as it is typed.
     explicit TFormListaLekow(const TMedicine& filter, TMode mode = TMode::Choose, QWidget* parent = nullptr);
     ~TFormListaLekow() override;
 
-    // Shows the list modally; the chosen drug, or nothing when the user closed it.
+    // Shows the list modally; the chosen drug, or nothing when the user closed it. A search the
+    // main base has no drug for says so instead of showing an empty list.
     static std::optional<TMedicine> Choose(const TMedicine& filter, QWidget* parent = nullptr);
 
     // Switches between the main base and the own base, as the radio buttons do.
@@ -34,12 +36,12 @@ public:
     QString AtcShown() const { return m_atcShown; }
 
 private:
-    QList<TMedicine> readRows() override;
+    QList<TMedicine> readRows(QString* error) override;
     void sortRows(QList<TMedicine>& rows) const override;
     qint32 idOf(const TMedicine& drug) const override { return drug.IdLeku; }
     std::optional<TMedicine> blankRecord() override;
     bool editInCard(TMedicine& drug) override;
-    bool askAndDelete(const TMedicine& drug) override;
+    bool askAndDelete(const TMedicine& drug, QString* error) override;
     bool mayEdit() const override { return OwnBaseShown(); }
     void selectionMoved() override;
     void baseSwitched();

@@ -42,7 +42,8 @@ TFormListaPacj::TFormListaPacj(const TPacjent& filter, TMode mode, QWidget* pare
 {
     ui->setupUi(this);
     setupRegister({ui->LV, ui->BNowy, ui->ANowy, ui->BZmien, ui->AZmien, ui->BUsun, ui->AUsun, ui->BWybierz, ui->AWybierz,
-                   ui->BZamknij, ui->AZamknij, ui->PicBtn1, HelpPatients},
+                   ui->BZamknij, ui->AZamknij, ui->PicBtn1, HelpPatients, QStringLiteral("Nie można odczytać listy pacjentów"),
+                   QStringLiteral("Nie można usunąć danych pacjenta")},
                   patientColumns());
     FitColumnTo(ui->LV, pcPesel, QStringLiteral("00000000000"));
     FitColumnTo(ui->LV, pcDataUr, QStringLiteral("0000-00-00"));
@@ -65,9 +66,9 @@ std::optional<TPacjent> TFormListaPacj::Choose(const TPacjent& filter, const QSt
     return list.Chosen();
 }
 
-QList<TPacjent> TFormListaPacj::readRows()
+QList<TPacjent> TFormListaPacj::readRows(QString* error)
 {
-    return ListPatients(&m_filter);
+    return ListPatients(&m_filter, error);
 }
 
 void TFormListaPacj::sortRows(QList<TPacjent>& rows) const
@@ -97,12 +98,12 @@ bool TFormListaPacj::editInCard(TPacjent& patient)
     return card.exec() == QDialog::Accepted;
 }
 
-bool TFormListaPacj::askAndDelete(const TPacjent& patient)
+bool TFormListaPacj::askAndDelete(const TPacjent& patient, QString* error)
 {
     if (!Ask::question(QStringLiteral("Czy chcesz usunąć dane pacjenta: ") + patient.imie + QLatin1Char(' ') + patient.nazwisko
                        + QStringLiteral(" ?")))
         return false;
-    return DeletePatient(patient);
+    return DeletePatient(patient, error);
 }
 
 void TFormListaPacj::showAll()

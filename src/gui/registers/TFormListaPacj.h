@@ -33,12 +33,12 @@ public:
     static std::optional<TPacjent> Choose(const TPacjent& filter, const QString& providerBranch, QWidget* parent = nullptr);
 
 private:
-    QList<TPacjent> readRows() override;
+    QList<TPacjent> readRows(QString* error) override;
     void sortRows(QList<TPacjent>& rows) const override;
     qint32 idOf(const TPacjent& patient) const override { return patient.idPacjenta; }
     std::optional<TPacjent> blankRecord() override;
     bool editInCard(TPacjent& patient) override;
-    bool askAndDelete(const TPacjent& patient) override;
+    bool askAndDelete(const TPacjent& patient, QString* error) override;
     void selectionMoved() override;
     void refilled() override;
     void showAll();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/BusyCursor.h"
+#include "gui/widgets/Ask.h"
 #include "gui/widgets/ListHelpers.h"
 #include "gui/widgets/svRecordModel.h"
 #include "gui/widgets/svRegisterList.h"
@@ -35,6 +36,9 @@ struct TRegisterControls
     QAction* closeAction = nullptr;                        // AZamknij
     QAbstractButton* helpButton = nullptr;                 // PicBtn1
     int helpTopic = 0;
+    // What the "Błąd" box says failed when the store cannot read the list or delete a record.
+    QString readFailure;
+    QString deleteFailure;
 };
 
 template <typename T>
@@ -52,14 +56,22 @@ public:
     int CurrentRow() const { return SelectedRow(m_controls.view); }
     void SelectRow(int row) { SelectViewRow(m_controls.view, row); }
 
-    // Reads the rows again, ordered, with the first one selected.
+    // Whether the last read failed (and said so): an empty list is then no answer.
+    bool ReadFailed() const { return m_readFailed; }
+
+    // Reads the rows again, ordered, with the first one selected. A read the store refuses shows
+    // an empty list and says why.
     void Refill()
     {
         QList<T> rows;
+        QString error;
         {
             BusyCursor busy;
-            rows = readRows();
+            rows = readRows(&error);
         }
+        m_readFailed = !error.isEmpty();
+        if (m_readFailed)
+            Ask::error(RegisterFailureText(m_controls.readFailure, error));
         sortRows(rows);
         m_model->SetRows(std::move(rows));
         ShowSortIndicator(m_controls.view, m_order);
@@ -108,15 +120,17 @@ protected:
     }
 
     // The dialog's own steps.
-    virtual QList<T> readRows() = 0;
+    // On failure the store's reason goes to error.
+    virtual QList<T> readRows(QString* error) = 0;
     virtual void sortRows(QList<T>& rows) const = 0;
     virtual qint32 idOf(const T& record) const = 0;
     // The record a new entry starts from; nothing when no new one may be made now.
     virtual std::optional<T> blankRecord() = 0;
     // Opens the record's card, which stores it; true when the card was accepted.
     virtual bool editInCard(T& record) = 0;
-    // Asks and deletes; true when the record is gone from the store.
-    virtual bool askAndDelete(const T& record) = 0;
+    // Asks and deletes; true when the record is gone from the store. When the store refused,
+    // its reason goes to error (left empty when the user said no).
+    virtual bool askAndDelete(const T& record, QString* error) = 0;
     // Whether the selected record may be changed now.
     virtual bool mayEdit() const { return true; }
     // The selection moved (or the rows changed): the actions follow it.
@@ -187,8 +201,12 @@ private:
         const int row = CurrentRow();
         if (row < 0)
             return;
-        if (!askAndDelete(m_model->Row(row)))
+        QString error;
+        if (!askAndDelete(m_model->Row(row), &error)) {
+            if (!error.isEmpty())
+                Ask::error(RegisterFailureText(m_controls.deleteFailure, error));
             return;
+        }
         m_model->RemoveRow(row);
         SelectRow(qMin(row, m_model->rowCount() - 1));
         selectionMoved();
@@ -211,4 +229,5 @@ private:
     TRecordModel<T>* m_model = nullptr;
     TMode m_mode;
     T m_chosen;
+    bool m_readFailed = false;
 };

@@ -130,14 +130,19 @@ void BindRowActivation(QTableView* view, QAction* action)
     view->installEventFilter(new TEnterTrigger(action, view));
 }
 
+QString RegisterFailureText(const QString& what, const QString& engineError)
+{
+    QString text = what;
+    if (!engineError.isEmpty())
+        text += QStringLiteral(": ") + Schema::ExplainStoreFailure(engineError);
+    return text + QLatin1Char('.');
+}
+
 bool SaveFromCard(const std::function<bool(QString*)>& save, const QString& failure)
 {
     QString error;
     if (!save || save(&error))
         return true;
-    QString text = failure;
-    if (!error.isEmpty())
-        text += QStringLiteral(": ") + Schema::ExplainStoreFailure(error);
-    Ask::error(text + QLatin1Char('.'));
+    Ask::error(RegisterFailureText(failure, error));
     return false;
 }

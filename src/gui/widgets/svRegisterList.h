@@ -37,6 +37,9 @@ void BindRowActivation(QTableView* view, QAction* action);
 // The help button and the dialog's own help key (F1) open the topic.
 void BindHelp(QDialog* dialog, QAbstractButton* button, int topic);
 
+// "<what>: <the engine's words made plain>.", as the "Błąd" box of a register says it.
+QString RegisterFailureText(const QString& what, const QString& engineError);
+
 // A card's saving: true when there is no saver or it stored the record; otherwise the "Błąd"
 // box says "<failure>: <the engine's words made plain>." and the card stays open.
 bool SaveFromCard(const std::function<bool(QString*)>& save, const QString& failure);
