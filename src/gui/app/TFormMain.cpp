@@ -371,6 +371,11 @@ TFormSplash* TFormMain::Splash() const
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    // A prescription filled in and not printed is not lost without a question.
+    if (!m_issuePanel->MayDiscardPrescription()) {
+        event->ignore();
+        return;
+    }
     emptyPanelLists();
     ControlsToSettings();
     if (m_splash)

@@ -29,6 +29,8 @@ namespace
 {
 const QString& kNoPatient = kNoPatientText;
 constexpr int kMaxDrugLines = 5;
+const QString kUnprintedQuestion =
+    QStringLiteral("Wypełniona recepta nie została wydrukowana i zostanie utracona. Czy kontynuować?");
 } // namespace
 
 TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, QWidget* parent)
@@ -87,15 +89,19 @@ TPanelWystawienie::TPanelWystawienie(TUstawienia& settings, TPacjent& patient, Q
     ui->LVLeki->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     ui->LVLeki->setAccessibleName(QStringLiteral("leki na recepcie"));
     connect(ui->BLekiAdd, &QPushButton::clicked, this, &TPanelWystawienie::AddDrugLine);
+    connect(ui->ButtonZmien, &QPushButton::clicked, this, &TPanelWystawienie::ChangeDrugLine);
+    ui->ButtonZmien->setEnabled(false);
     connect(ui->BLekiDel, &QPushButton::clicked, this, &TPanelWystawienie::DeleteDrugLine);
     // Only a selected row fills the fields: a click into the empty part of the list must not
     // wipe what is being typed.
     connect(ui->LVLeki, &QTreeWidget::itemSelectionChanged, this, [this] {
+        ui->ButtonZmien->setEnabled(selectedDrugRow() != nullptr);
         if (selectedDrugRow())
             LoadDrugFields();
     });
     ui->LVLeki->installEventFilter(this);
     ui->EdLekiNazwa->installEventFilter(this);
+    ui->EdLekiDawkowanie->installEventFilter(this);
     auto* search = new QAction(QStringLiteral("..."), ui->EdLekiNazwa);
     search->setObjectName(QStringLiteral("ALekiSzukaj"));
     search->setToolTip(QStringLiteral("lista leków (F2)"));
@@ -211,6 +217,7 @@ void TPanelWystawienie::SearchPatient()
     if (!chosen)
         return;
     m_patient = *chosen;
+    m_unprinted = true;
     m_filling = true;
     ui->EdPesel->setText(m_patient.pesel);
     ui->EdImie->setText(m_patient.imie);
@@ -254,8 +261,21 @@ void TPanelWystawienie::ClearPatient()
     refreshPreview();
 }
 
+bool TPanelWystawienie::HasUnprintedPrescription() const
+{
+    return m_unprinted && (m_patient.idPacjenta != 0 || ui->LVLeki->topLevelItemCount() > 0);
+}
+
+bool TPanelWystawienie::MayDiscardPrescription()
+{
+    return !HasUnprintedPrescription() || Ask::question(kUnprintedQuestion);
+}
+
 void TPanelWystawienie::NewPrescription()
 {
+    if (!MayDiscardPrescription())
+        return;
+    m_unprinted = false;
     if (m_patient.idPacjenta != 0) {
         AskBox box{QStringLiteral("Kolejna recepta"), AskIcon::Question, QStringLiteral("Dla tego samego pacjenta ?"),
                    AskButtons::YesNo};
@@ -366,11 +386,34 @@ bool TPanelWystawienie::AddDrugLine()
         Ask::error(QStringLiteral("przekroczono maksymalną liczbę leków na recepcie"));
         return false;
     }
+    const std::optional<TMedicine> drug = drugFromFields(nullptr);
+    if (!drug)
+        return false;
+    showDrugRow(new QTreeWidgetItem(ui->LVLeki), *drug);
+    drugLinesChanged();
+    return true;
+}
+
+bool TPanelWystawienie::ChangeDrugLine()
+{
+    QTreeWidgetItem* row = selectedDrugRow();
+    if (!row)
+        return false;
+    const std::optional<TMedicine> drug = drugFromFields(row);
+    if (!drug)
+        return false;
+    showDrugRow(row, *drug);
+    drugLinesChanged();
+    return true;
+}
+
+std::optional<TMedicine> TPanelWystawienie::drugFromFields(const QTreeWidgetItem* replacing)
+{
     // Tabs, no-break or zero-width spaces alone print nothing: no name.
     if (!ShowsSomething(ui->EdLekiNazwa->text())) {
         Ask::error(kNoDrugNameText);
         ui->EdLekiNazwa->setFocus();
-        return false;
+        return std::nullopt;
     }
     // A whole number as typed (a fraction or letters are no quantity), then the rule the
     // prescription file shares: at least one.
@@ -380,36 +423,51 @@ bool TPanelWystawienie::AddDrugLine()
     if (!badQuantity.isEmpty()) {
         Ask::error(badQuantity);
         ui->EdLekiIlosc->setFocus();
-        return false;
+        return std::nullopt;
     }
     // A payment level that is none of the five would print nothing in its box.
     const std::optional<int> payment = paymentPosition();
     if (!payment) {
         Ask::error(QStringLiteral("nie został wybrany poziom odpłatności"));
         ui->CBLekiOdplat->setFocus();
-        return false;
+        return std::nullopt;
     }
-    if (DrugNameListed(ui->EdLekiNazwa->text())
-        && !Ask::question(QStringLiteral("Lek o podanej nazwie już jest wprowadzony.\rCzy chcesz dopisać kolejny ?")))
-        return false;
-    TMedicine drug(TrimBlanks(ui->EdLekiNazwa->text()), *payment, ui->EdLekiOpak->text(),
-                   ui->CBLekiNieZamieniac->isChecked(), ui->CBLekiCito->isChecked(), ui->EdLekiJm->text(),
-                   TextToFloat(ui->EdLekiIlosc->text()), ui->EdLekiDawkowanie->text(), ui->EdLekiDawka->text(),
-                   ui->EdLekiPostac->text());
-    auto* row = new QTreeWidgetItem(ui->LVLeki);
+    const QString wanted = UpperPl(ui->EdLekiNazwa->text());
+    bool listed = false;
+    for (int i = 0; i < ui->LVLeki->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* other = ui->LVLeki->topLevelItem(i);
+        if (other != replacing && UpperPl(other->data(0, Qt::UserRole).value<TMedicine>().Nazwa) == wanted)
+            listed = true;
+    }
+    if (listed && !Ask::question(QStringLiteral("Lek o podanej nazwie już jest wprowadzony.\rCzy chcesz dopisać kolejny ?")))
+        return std::nullopt;
+    return TMedicine(TrimBlanks(ui->EdLekiNazwa->text()), *payment, ui->EdLekiOpak->text(),
+                     ui->CBLekiNieZamieniac->isChecked(), ui->CBLekiCito->isChecked(), ui->EdLekiJm->text(),
+                     TextToFloat(ui->EdLekiIlosc->text()), ui->EdLekiDawkowanie->text(), ui->EdLekiDawka->text(),
+                     ui->EdLekiPostac->text());
+}
+
+void TPanelWystawienie::showDrugRow(QTreeWidgetItem* row, const TMedicine& drug)
+{
     row->setText(1, drug.Nazwa);
     row->setText(2, QuantityText(drug.Ilosc) + QLatin1Char(' ') + drug.Jm);
     row->setTextAlignment(0, Qt::AlignCenter);
     row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     row->setData(0, Qt::UserRole, QVariant::fromValue(drug));
+}
+
+// After a line was added, changed or deleted: numbers, no selection, empty fields, the preview.
+void TPanelWystawienie::drugLinesChanged()
+{
+    m_unprinted = true;
     renumberDrugLines();
     {
         const QSignalBlocker blocker(ui->LVLeki);
         ui->LVLeki->clearSelection();
     }
+    ui->ButtonZmien->setEnabled(false);
     LoadDrugFields();
     refreshPreview();
-    return true;
 }
 
 void TPanelWystawienie::DeleteDrugLine()
@@ -418,13 +476,7 @@ void TPanelWystawienie::DeleteDrugLine()
     if (!row)
         return;
     delete row;
-    renumberDrugLines();
-    {
-        const QSignalBlocker blocker(ui->LVLeki);
-        ui->LVLeki->clearSelection();
-    }
-    LoadDrugFields();
-    refreshPreview();
+    drugLinesChanged();
 }
 
 void TPanelWystawienie::renumberDrugLines()
@@ -436,6 +488,7 @@ void TPanelWystawienie::renumberDrugLines()
 void TPanelWystawienie::ClearDrugLines()
 {
     ui->LVLeki->clear();
+    ui->ButtonZmien->setEnabled(false);
     refreshPreview();
 }
 
@@ -484,7 +537,8 @@ void TPanelWystawienie::SearchDrug()
 
 bool TPanelWystawienie::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->EdLekiNazwa && event->type() == QEvent::KeyPress) {
+    // Enter in the dosage, the line's last field, adds the line as Enter in the name does.
+    if ((watched == ui->EdLekiNazwa || watched == ui->EdLekiDawkowanie) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !IsBlank(ui->EdLekiNazwa->text())) {
             AddDrugLine();

@@ -68,15 +68,24 @@ public:
     void SearchPatient();
     void ClearPatient();
     void NewPrescription();
+    // A patient or a drug line entered and not printed since (a confirmed printout clears it).
+    bool HasUnprintedPrescription() const;
+    // Asks before such a prescription is lost; true when it may go (or there is none).
+    bool MayDiscardPrescription();
     void GoToPrintTab();
     bool AddDrugLine();
+    // Puts the fields in place of the selected line; false when nothing was changed.
+    bool ChangeDrugLine();
     void DeleteDrugLine();
     void SearchDrug();
     void LoadDrugFields();
     void ClearDrugLines();
     bool DrugNameListed(const QString& name) const;
     QList<TMedicine> DrugLines() const;
-    void FillIssuePools(qint32 poolId = -1);
+    // poolId chooses the pool; -1 the first. A pool that is no longer listed leaves the choice
+    // to the list's last entry; with noneWhenGone no entry is chosen then (the note says the pool
+    // is used up), nor for -1.
+    void FillIssuePools(qint32 poolId = -1, bool noneWhenGone = false);
     void ShowNextNumber();
     void UpdateNumberingControls();
     void ShowPoolProperties();
@@ -115,6 +124,12 @@ private:
     void renumberDrugLines();
     void refreshPreview();
     QTreeWidgetItem* selectedDrugRow() const;
+    // The drug line the fields hold, checked and asked as an addition is; replacing is the row the
+    // line will take the place of (its own name is no duplicate).
+    std::optional<TMedicine> drugFromFields(const QTreeWidgetItem* replacing);
+    void showDrugRow(QTreeWidgetItem* row, const TMedicine& drug);
+    void drugLinesChanged();
+    bool hasChosenPool() const;
     std::optional<int> paymentPosition() const;
 
     std::unique_ptr<Ui::TPanelWystawienie> ui;
@@ -127,4 +142,6 @@ private:
     // Set while the panel writes into its own controls, so their change signals do nothing.
     bool m_filling = false;
     bool m_printing = false;
+    // Something entered since the last confirmed printout (or the last new prescription).
+    bool m_unprinted = false;
 };

@@ -33,6 +33,7 @@ namespace
 const QString& kNoPatient = kNoPatientText;
 const QString kNoPoolQuestion = QStringLiteral("Brak puli numerów do wydruku recepty. Wydrukować receptę bez numeru?");
 const QString kPrintFailed = QStringLiteral("Drukowanie nie powiodło się.");
+const QString kPoolUsedUp = QStringLiteral("Pula wyczerpana – wybierz inną pulę.");
 const QString kConfirm = QStringLiteral("Zaczekaj, aż recepta zostanie wydrukowana i odpowiedz na pytanie\rczy wydruk jest poprawny ?");
 } // namespace
 
@@ -103,7 +104,7 @@ void TPanelWystawienie::numberingToggled(bool on)
     refreshPreview();
 }
 
-void TPanelWystawienie::FillIssuePools(qint32 poolId)
+void TPanelWystawienie::FillIssuePools(qint32 poolId, bool noneWhenGone)
 {
     const QSignalBlocker blocker(ui->CBLekiPula);
     const auto pools = FillPoolCombo(ui->CBLekiPula, TPoolUse::Single, QStringLiteral("Nie można odczytać pul numerów"));
@@ -111,9 +112,9 @@ void TPanelWystawienie::FillIssuePools(qint32 poolId)
         return;
     int select = -1;
     for (int i = 0; i < pools->size() && select < 0; ++i)
-        if (pools->at(i).Id == poolId || poolId < 0)
+        if (pools->at(i).Id == poolId || (poolId < 0 && !noneWhenGone))
             select = i;
-    if (select < 0)
+    if (select < 0 && !noneWhenGone)
         select = ui->CBLekiPula->count() - 1;
     ui->CBLekiPula->setCurrentIndex(select);
     // The list is narrower than its entries: the open list shows them whole.
@@ -123,6 +124,11 @@ void TPanelWystawienie::FillIssuePools(qint32 poolId)
 void TPanelWystawienie::poolPicked()
 {
     ShowNextNumber();
+}
+
+bool TPanelWystawienie::hasChosenPool() const
+{
+    return ui->CBLekiPula->currentIndex() >= 0;
 }
 
 void TPanelWystawienie::UpdateNumberingControls()
@@ -140,6 +146,10 @@ void TPanelWystawienie::ShowNextNumber()
         ui->LabelLekiNumer->setText(QStringLiteral("Jeden numer w puli"));
         return;
     }
+    if (!hasChosenPool()) {
+        ui->LabelLekiNumer->setText(kPoolUsedUp);
+        return;
+    }
     QString error;
     const auto pool = FindPoolById(ui->CBLekiPula->currentData().toInt(), &error);
     ui->LabelLekiNumer->setText(pool ? NextFreeNumber(pool->Start, pool->End, &error) : QString());
@@ -147,7 +157,7 @@ void TPanelWystawienie::ShowNextNumber()
 
 void TPanelWystawienie::ShowPoolProperties()
 {
-    if (ui->CBLekiPula->count() == 0)
+    if (!hasChosenPool())
         return;
     QString error;
     auto pool = FindPoolById(ui->CBLekiPula->currentData().toInt(), &error);
@@ -216,7 +226,7 @@ void TPanelWystawienie::PatientToPreview()
     PutJobOnSheet(sheet, job);
     sheet.SetOrientation(ui->RBLekiPoziom->isChecked() ? 1 : 0);
     // The number is printed when numbering is on and a pool gives one, as the job will do.
-    sheet.DrNumer = Numbering() && ui->CBLekiPula->count() > 0;
+    sheet.DrNumer = Numbering() && hasChosenPool();
     m_preview->update();
 }
 
@@ -229,8 +239,11 @@ bool TPanelWystawienie::PrintPrescription()
         return false;
     }
     const bool numbering = Numbering();
-    const bool hasPool = ui->CBLekiPula->count() > 0;
-    // Asked before anything else: numbering is on, but no pool can give a number.
+    const bool hasPool = hasChosenPool();
+    // A list whose used-up pool left no choice keeps none when it is read again.
+    const bool noneChosen = ui->CBLekiPula->count() > 0 && !hasPool;
+    // Asked before anything else: numbering is on, but no pool can give a number (none left, or
+    // the chosen one used up and no other chosen).
     if (numbering && !hasPool && !Ask::question(kNoPoolQuestion))
         return false;
     TSVPrinter* printer = m_printers->Printer();
@@ -261,7 +274,7 @@ bool TPanelWystawienie::PrintPrescription()
         // Nothing was printed; the pool may have been used up meanwhile.
         ShowAnswer(why, Ask::kTitleError);
         if (request.PoolId > 0) {
-            FillIssuePools(request.PoolId);
+            FillIssuePools(request.PoolId, true);
             UpdateNumberingControls();
             ShowNextNumber();
         }
@@ -281,8 +294,10 @@ bool TPanelWystawienie::PrintPrescription()
             if (!order.Finish(yes, &why))
                 ShowAnswer(why, Ask::kTitleError);
             done = yes;
-            // Read again whether confirmed or not: the pool may have changed meanwhile.
-            FillIssuePools(yes ? -1 : request.PoolId);
+            // Read again whether confirmed or not: the pool may have changed meanwhile. The same
+            // pool stays chosen while it can print; a used-up one is replaced by none, not by
+            // another the doctor did not choose.
+            FillIssuePools(request.PoolId > 0 ? request.PoolId : -1, request.PoolId > 0 || noneChosen);
             UpdateNumberingControls();
             ShowNextNumber();
         } else {
@@ -292,8 +307,11 @@ bool TPanelWystawienie::PrintPrescription()
     }
     ui->BLekiDrukuj->setEnabled(true);
     m_printing = false;
-    if (done)
+    if (done) {
+        // Printed: nothing is lost by starting the next one.
+        m_unprinted = false;
         NewPrescription();
+    }
     refreshPreview();
     return done;
 }
