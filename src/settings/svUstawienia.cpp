@@ -152,6 +152,14 @@ bool appendSettingsRow(TTable& t, TFirstRunData data, QString* error)
         t.SetValue(QLatin1String(kProviderColumns[i]), *providerField(data.provider, i));
     t.SetValue(QStringLiteral("numerowanie"), data.numerowanie);
     t.SetValue(QStringLiteral("druknrnfz"), data.druknrnfz);
+    Clamper{}("daneId", data.daneId);
+    Clamper{}("daneId2", data.daneId2);
+    Clamper{}("regonDrukuj", data.regonDrukuj);
+    Clamper{}("nrPrawaDrukuj", data.nrPrawaDrukuj);
+    t.SetValue(QStringLiteral("daneId"), data.daneId);
+    t.SetValue(QStringLiteral("daneId2"), data.daneId2);
+    t.SetValue(QStringLiteral("regonDrukuj"), data.regonDrukuj);
+    t.SetValue(QStringLiteral("nrPrawaDrukuj"), data.nrPrawaDrukuj);
     TUstawienia first;
     first.SetFirstStartValues();
     t.SetValue(QStringLiteral("swd_fontname"), first.swd_fontname);

@@ -28,6 +28,10 @@ struct TFirstRunData
     TSwiadczeniodawca provider;
     bool numerowanie = true;
     bool druknrnfz = true;
+    QString daneId;  // the doctor's name
+    QString daneId2; // the doctor's licence number (PWZ)
+    int regonDrukuj = 0;
+    int nrPrawaDrukuj = 0;
 };
 
 struct TUstawienia

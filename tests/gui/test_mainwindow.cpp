@@ -131,9 +131,9 @@ TEST_F(MainWindowTest, WizardPagesFollowTheButtonsAndTheKeys)
     EXPECT_TRUE(opened.isEmpty()); // help is the program's own, never the browser
     EXPECT_TRUE(wizard.isVisible()); // help leaves the wizard open
     Click(&wizard, "BtnPoprzednia3");
-    EXPECT_EQ(TabChain(wizard.findChild<QLineEdit*>("EdNazwa1"), 8),
-              QStringList({"EdNazwa2", "EdAdres1", "EdAdres2", "EdDodInfo", "EdRegon", "BtnNastepna2",
-                           "BtnPoprzednia2", "BtnPomoc2"}));
+    EXPECT_EQ(TabChain(wizard.findChild<QLineEdit*>("EdNazwa1"), 10),
+              QStringList({"EdNazwa2", "EdAdres1", "EdAdres2", "EdDodInfo", "EdRegon", "EdIdLekarza", "EdProfilDaneId2",
+                           "BtnNastepna2", "BtnPoprzednia2", "BtnPomoc2"}));
     Click(&wizard, "BtnNastepna2");
     QTest::keyClick(wizard.findChild<QComboBox*>("CBNFZ"), Qt::Key_Return);
     EXPECT_FALSE(wizard.isVisible());

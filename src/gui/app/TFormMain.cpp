@@ -47,6 +47,13 @@ void openUrl(const char* url)
 // gives its place to the panels (a laptop screen at 150% has about 500 points).
 constexpr QSize kWindowSize(698, 598);
 constexpr int kBannerRoom = 640;
+
+// How long the splash stays (ms) when nobody clicks it away.
+int& splashTime()
+{
+    static int ms = 4000;
+    return ms;
+}
 } // namespace
 
 TFormMain::TFormMain(const TCommandLine& commandLine, QWidget* parent)
@@ -354,6 +361,8 @@ void TFormMain::FormShow()
         m_splash = new TFormSplash(this);
         m_splash->placeOnScreen();
         m_splash->show();
+        // Not clicked away, it leaves by itself, so the start page is not covered for good.
+        QTimer::singleShot(splashTime(), m_splash, &QWidget::close);
         return;
     }
     // Only the fields: the patient is still to be taken from the register.
@@ -367,6 +376,16 @@ void TFormMain::FormShow()
 TFormSplash* TFormMain::Splash() const
 {
     return m_splash.data();
+}
+
+int TFormMain::SplashTime()
+{
+    return splashTime();
+}
+
+void TFormMain::SetSplashTime(int ms)
+{
+    splashTime() = ms;
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -65,6 +65,9 @@ public:
     void FormShow();
 
     TFormSplash* Splash() const;
+    // How long the splash stays when not clicked away (ms); tests shorten it.
+    static int SplashTime();
+    static void SetSplashTime(int ms);
     QString BannerFile() const;
     void ReloadBanner();
 

@@ -1,6 +1,8 @@
 #include "gui/settings/TFormUstawieniaWizard.h"
 
 #include "settings/svUstawieniaRules.h"
+#include "model/svRegon.h"
+#include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/svHelp.h"
 #include "ui_TFormUstawieniaWizard.h"
@@ -19,7 +21,14 @@ TFormUstawieniaWizard::TFormUstawieniaWizard(QWidget* parent)
     for (QPushButton* help : {ui->BtnPomoc1, ui->BtnPomoc2, ui->BtnPomoc3})
         connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(201); });
     connect(ui->BtnNastepna1, &QPushButton::clicked, this, [this] { go(1); });
-    connect(ui->BtnNastepna2, &QPushButton::clicked, this, [this] { go(2); });
+    connect(ui->BtnNastepna2, &QPushButton::clicked, this, [this] {
+        // A mistyped REGON would be printed on every prescription: said, but the user decides.
+        if (!IsBlank(ui->EdRegon->text()) && !RegonValid(ui->EdRegon->text()) && !AskKeepBadRegon()) {
+            ui->EdRegon->setFocus();
+            return;
+        }
+        go(2);
+    });
     connect(ui->BtnPoprzednia2, &QPushButton::clicked, this, [this] { go(0); });
     connect(ui->BtnPoprzednia3, &QPushButton::clicked, this, [this] { go(1); });
     // Every way of closing (this button, Esc, the window manager) keeps what the pages hold: the wizard
@@ -28,7 +37,8 @@ TFormUstawieniaWizard::TFormUstawieniaWizard(QWidget* parent)
     // The edits hold no more than their columns do.
     const std::pair<QLineEdit*, const char*> edits[] = {
         {ui->EdNazwa1, "swd_nazwa1"}, {ui->EdNazwa2, "swd_nazwa2"}, {ui->EdAdres1, "swd_adres1"},
-        {ui->EdAdres2, "swd_adres2"}, {ui->EdDodInfo, "swd_dodinfo"}, {ui->EdRegon, "swd_regon"}};
+        {ui->EdAdres2, "swd_adres2"}, {ui->EdDodInfo, "swd_dodinfo"}, {ui->EdRegon, "swd_regon"},
+        {ui->EdIdLekarza, "daneId"}, {ui->EdProfilDaneId2, "daneId2"}};
     for (const auto& [edit, column] : edits)
         edit->setMaxLength(FindSettingRule(QLatin1String(column))->max);
     go(0);
@@ -72,8 +82,22 @@ TFirstRunData TFormUstawieniaWizard::Data() const
     data.provider.swd_adres2 = ui->EdAdres2->text();
     data.provider.swd_dodinfo = ui->EdDodInfo->text();
     data.provider.swd_regon = ui->EdRegon->text();
+    data.daneId = ui->EdIdLekarza->text();
+    data.daneId2 = ui->EdProfilDaneId2->text();
+    // The page says both numbers are printed on the prescription: so they are, as barcodes with
+    // their text (the form prints a REGON only so).
+    data.regonDrukuj = IsBlank(data.provider.swd_regon) ? 0 : 2;
+    data.nrPrawaDrukuj = IsBlank(data.daneId2) ? 0 : 2;
     data.provider.swd_symbolkch = ui->CBNFZ->currentIndex() < 0 ? QString() : ui->CBNFZ->currentText().left(3);
     data.druknrnfz = ui->CBDrNfz->isChecked();
     data.numerowanie = ui->CBNumerowanie->isChecked();
     return data;
+}
+
+bool AskKeepBadRegon()
+{
+    const AskBox box{Ask::kTitleWarning, AskIcon::Warning,
+                     QStringLiteral("Numer REGON jest niepoprawny: nie zgadza się cyfra kontrolna. Czy mimo to go zachować?"),
+                     AskButtons::YesNo};
+    return Ask::show(box) == AskAnswer::Yes;
 }

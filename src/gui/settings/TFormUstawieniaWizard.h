@@ -1,4 +1,5 @@
-// The first-run wizard: three pages collecting the provider, the NFZ branch and the numbering choice.
+// The first-run wizard: three pages collecting the provider with its REGON, the doctor, the NFZ
+// branch and the numbering choice.
 #pragma once
 
 #include "settings/svUstawienia.h"
@@ -11,6 +12,10 @@ namespace Ui
 {
 class TFormUstawieniaWizard;
 }
+
+// The warning about a REGON whose check digit is wrong; true when the user keeps the number.
+// The settings panel asks the same.
+bool AskKeepBadRegon();
 
 class TFormUstawieniaWizard : public QDialog
 {

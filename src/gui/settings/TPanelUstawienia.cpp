@@ -2,12 +2,15 @@
 
 #include "document/svLayout.h"
 #include "settings/svUstawieniaRules.h"
+#include "model/svRegon.h"
+#include "gui/settings/TFormUstawieniaWizard.h"
 #include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/FilePicker.h"
 #include "ui_TPanelUstawienia.h"
 
 #include <QBuffer>
+#include <QFocusEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +25,32 @@ const char* const kFontSlotNames[10] = {"ReceptaNapis", "DatyNapis", "NfzNapis",
 
 namespace
 {
+// Calls back when the watched widget loses the focus to another control of the window (not when a
+// box or another window takes it).
+class TFocusOutWatch : public QObject
+{
+public:
+    TFocusOutWatch(std::function<void()> left, QObject* parent)
+        : QObject(parent)
+        , m_left(std::move(left))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                m_left();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_left;
+};
+
 void limitToRule(QSpinBox* spin, const QString& column)
 {
     const TSettingRule* rule = FindSettingRule(column);
@@ -85,6 +114,9 @@ TPanelUstawienia::TPanelUstawienia(TUstawienia& settings, QWidget* parent)
     connect(ui->cbDrukujNrPrawa, &QComboBox::activated, this, [this](int i) { m_settings.nrPrawaDrukuj = i; });
     // The picture controls follow the text as it is typed, as they do when the settings are shown.
     connect(ui->EdSign, &QPlainTextEdit::textChanged, this, &TPanelUstawienia::updateSignatureControls);
+    // Checked whenever the number is left, not only after a change: "Nie" brings the user back to
+    // a number that is still wrong.
+    ui->EdRegon->installEventFilter(new TFocusOutWatch([this] { checkRegon(); }, ui->EdRegon));
     connect(ui->btDefaultSettings, &QPushButton::clicked, this, &TPanelUstawienia::RestoreDefaults);
     connect(ui->BLogoWczytaj, &QPushButton::clicked, this, [this] { LoadPicture(QStringLiteral("logopict")); });
     connect(ui->BLogoUsun, &QPushButton::clicked, this, [this] { RemovePicture(QStringLiteral("logopict")); });
@@ -309,4 +341,20 @@ void TPanelUstawienia::updateSignatureControls()
     ui->ImgSign->setEnabled(!text);
     ui->BWczytaj->setEnabled(!text);
     ui->BUsun->setEnabled(!text);
+}
+
+void TPanelUstawienia::checkRegon()
+{
+    const QString regon = ui->EdRegon->text();
+    if (IsBlank(regon) || RegonValid(regon) || regon == m_regonKept)
+        return;
+    if (AskKeepBadRegon()) {
+        m_regonKept = regon;
+        return;
+    }
+    // Back to the number once the focus has finished moving on.
+    QMetaObject::invokeMethod(ui->EdRegon, [edit = ui->EdRegon] {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }, Qt::QueuedConnection);
 }

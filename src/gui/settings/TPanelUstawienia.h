@@ -39,10 +39,13 @@ private:
     TSlot slot(int index) const;
     void showPicture(const QString& stem);
     void updateSignatureControls();
+    void checkRegon();
     // Names the face list and the bold box of each font row after the row's caption.
     void nameFontSlots();
     std::unique_ptr<Ui::TPanelUstawienia> ui;
     TUstawienia& m_settings;
+    // The last REGON the user chose to keep despite its check digit: not asked again.
+    QString m_regonKept;
 };
 
 // The font slots' control names, in slot order (01..10), without their prefixes.
