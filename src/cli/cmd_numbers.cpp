@@ -81,7 +81,7 @@ int checkDigit(CliContext& ctx)
     if (ctx.hasUnknownOptions() || ctx.args.size() != 1 || (rule != QLatin1String("2012") && rule != QLatin1String("2007")))
         return ctx.usage();
     const TCheckDigitResult r = CalculateCheckDigit(ctx.args.at(0), rule == QLatin1String("2012"));
-    // Nothing to compute: the calculator's own message ("Wprowadź liczbę", "Liczba jest za dluga").
+    // Nothing to compute: the calculator's own message ("Wprowadź liczbę", "Liczba jest za długa").
     if (!r.computed)
         return ctx.refuse(r.weights);
     ctx.pair(QStringLiteral("digits"), r.count);

@@ -23,7 +23,7 @@ TCheckDigitResult CalculateCheckDigit(const QString& text, bool rule2012)
         return r;
     }
     if (n > 30) {
-        r.weights = QStringLiteral("Liczba jest za dluga");
+        r.weights = QStringLiteral("Liczba jest za długa");
         return r;
     }
     for (int i = 0; i < n; ++i)

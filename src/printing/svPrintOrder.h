@@ -10,7 +10,7 @@
 //     if (!order.Take(&why))                         // nothing was printed
 //         return;
 //     order.Print(progress);                         // false: the job failed (Printed() tells what reached paper)
-//     const bool yes = order.NeedsQuestion() && Ask "czy wydruk jest poprawny ?";
+//     const bool yes = order.NeedsQuestion() && Ask "czy wydruk jest poprawny?";
 //     order.Finish(yes, &why);                       // "Tak" keeps the numbers, "Nie" gives them back
 //     // or, a serial "Nie": order.FinishUpTo(last number printed right, &why)
 //

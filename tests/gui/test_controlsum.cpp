@@ -65,7 +65,7 @@ TEST(ControlSum, MessagesRadioSwitchAndKeys)
     EXPECT_EQ(text(dialog, "EditWagi"), QStringLiteral("Wprowadź liczbę"));
     EXPECT_EQ(text(dialog, "EditIloscCyfr"), QStringLiteral("0"));
     dialog.SetNumber(QString(31, QLatin1Char('1')));
-    EXPECT_EQ(text(dialog, "EditWagi"), QStringLiteral("Liczba jest za dluga"));
+    EXPECT_EQ(text(dialog, "EditWagi"), QStringLiteral("Liczba jest za długa"));
     EXPECT_EQ(text(dialog, "EditIloscCyfr"), QStringLiteral("0"));
     EXPECT_TRUE(text(dialog, "EditSumaKontrolna").isEmpty());
 

@@ -25,7 +25,7 @@ TEST_F(RegistersTest, DrugListBasesActionsAndDeletingFromTheMainBase)
     Ask::queueAnswer(AskAnswer::Yes);
     Click(&list, "BUsun");
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("Czy chcesz usunąć z listy lek: ") + first.Nazwa + " ?"));
+    EXPECT_TRUE(boxes.shown().at(0).text.startsWith(QStringLiteral("Czy chcesz usunąć z listy lek: ") + first.Nazwa + "?"));
     EXPECT_TRUE(boxes.shown().at(0).text.contains(QStringLiteral("ponownej instalacji")));
     EXPECT_EQ(list.Rows().size(), found - 1);
     EXPECT_EQ(ListMainDrugs(filter).size(), found - 1);

@@ -314,7 +314,7 @@ TEST_F(IssuePanelTest, NewPrescriptionAsksForTheSamePatient)
     Ask::queueAnswer(AskAnswer::Yes); // the unprinted prescription may go
     Ask::queueAnswer(AskAnswer::No);
     Click(m_window.get(), "BReceptaNowa");
-    EXPECT_EQ(Ask::shown().last().text, QStringLiteral("Dla tego samego pacjenta ?"));
+    EXPECT_EQ(Ask::shown().last().text, QStringLiteral("Dla tego samego pacjenta?"));
     EXPECT_EQ(m_window->CurrentPatient().idPacjenta, 0);
     EXPECT_TRUE(get<QLineEdit>("EdNazwisko")->text().isEmpty());
     EXPECT_EQ(get<QComboBox>("CBLekiUprawnienia")->currentIndex(), 0);

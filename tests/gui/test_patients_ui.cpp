@@ -273,7 +273,7 @@ TEST_F(RegistersTest, DeleteAsksAndAFailedSaveKeepsTheCardWithTheTyping)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown().at(0).title, QStringLiteral("Pytanie"));
     EXPECT_EQ(boxes.shown().at(0).buttons, AskButtons::YesNo);
-    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Czy chcesz usunąć dane pacjenta: Ewa kowalska ?"));
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Czy chcesz usunąć dane pacjenta: Ewa kowalska?"));
     EXPECT_EQ(list.Rows().size(), 5);
     Ask::queueAnswer(AskAnswer::Yes);
     Click(&list, "BUsun");

@@ -359,7 +359,7 @@ TEST_F(PoolPanelTest, DeletingAsksAndNoSelectionDisablesTheRowActions)
         EXPECT_TRUE(action(name)->isEnabled()) << name;
     Ask::queueAnswer(AskAnswer::No);
     Click(panel.get(), "BPulaUsun");
-    EXPECT_EQ(lastBox(), QStringLiteral("Pytanie: Czy na pewno chcesz usunąć pulę ?"));
+    EXPECT_EQ(lastBox(), QStringLiteral("Pytanie: Czy na pewno chcesz usunąć pulę?"));
     EXPECT_EQ(list()->topLevelItemCount(), 2);
     Click(panel.get(), "BPulaUsun"); // Yes
     EXPECT_EQ(list()->topLevelItemCount(), 1);
@@ -445,7 +445,7 @@ TEST_F(PoolPanelTest, ImportTicksDoctorsMarksOverlapsAndSumsUp)
         Click(d, "BOk");
     });
     action("APulaPobierzXMZ")->trigger();
-    EXPECT_EQ(FilePicker::asked().last(), QStringLiteral("Wskarz plik z pulą numerów"));
+    EXPECT_EQ(FilePicker::asked().last(), QStringLiteral("Wskaż plik z pulą numerów"));
     EXPECT_EQ(statuses, QList<int>({0, 0, 1}));
     ASSERT_GE(Ask::shown().size(), 2);
     EXPECT_EQ(Ask::shown().at(0).title, QStringLiteral("Komunikat"));

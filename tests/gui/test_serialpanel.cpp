@@ -403,7 +403,7 @@ TEST_F(SerialPanelTest, WhatTheAnswerRecords)
     FilePicker::queueFileName(folder.file(QStringLiteral("a.pdf")));
     EXPECT_EQ(print().proposed, 2);
     ASSERT_EQ(questions().size(), 1);
-    EXPECT_EQ(questions().at(0), QStringLiteral("Zaczekaj, aż wszystkie strony zostaną wydrukowane i odpowiedz na pytanie\nczy wydruk jest poprawny ?"));
+    EXPECT_EQ(questions().at(0), QStringLiteral("Zaczekaj, aż wszystkie strony zostaną wydrukowane, i odpowiedz na pytanie: czy wydruk jest poprawny?"));
     EXPECT_TRUE(stored(pool).LastPrinted.trimmed().isEmpty());
 
     // Part of it, "Tak": LastPrinted at the last number printed, not counted as a printout.

@@ -245,7 +245,7 @@ TEST(CheckDigitCalculator, WorkedExamples)
          "5 - Numer 2012-01-04", true},
         {"07-12 3a", true, 5, "79137", "1", "071231", "??", false}, // letters, blanks, hyphens vanish
         {"", true, 0, "Wprowadź liczbę", "", "", "", false},
-        {"1234567890123456789012345678901", true, 0, "Liczba jest za dluga", "", "", "", false},
+        {"1234567890123456789012345678901", true, 0, "Liczba jest za długa", "", "", "", false},
     };
     for (const auto& c : cases) {
         const TCheckDigitResult r = CalculateCheckDigit(QString::fromLatin1(c.input), c.rule2012);

@@ -277,7 +277,7 @@ void TPanelWystawienie::NewPrescription()
         return;
     m_unprinted = false;
     if (m_patient.idPacjenta != 0) {
-        AskBox box{QStringLiteral("Kolejna recepta"), AskIcon::Question, QStringLiteral("Dla tego samego pacjenta ?"),
+        AskBox box{QStringLiteral("Kolejna recepta"), AskIcon::Question, QStringLiteral("Dla tego samego pacjenta?"),
                    AskButtons::YesNo};
         if (Ask::show(box) != AskAnswer::Yes)
             ClearPatient();
@@ -439,7 +439,7 @@ std::optional<TMedicine> TPanelWystawienie::drugFromFields(const QTreeWidgetItem
         if (other != replacing && UpperPl(other->data(0, Qt::UserRole).value<TMedicine>().Nazwa) == wanted)
             listed = true;
     }
-    if (listed && !Ask::question(QStringLiteral("Lek o podanej nazwie już jest wprowadzony.\rCzy chcesz dopisać kolejny ?")))
+    if (listed && !Ask::question(QStringLiteral("Lek o podanej nazwie już jest wprowadzony.\rCzy chcesz dopisać kolejny?")))
         return std::nullopt;
     return TMedicine(TrimBlanks(ui->EdLekiNazwa->text()), *payment, ui->EdLekiOpak->text(),
                      ui->CBLekiNieZamieniac->isChecked(), ui->CBLekiCito->isChecked(), ui->EdLekiJm->text(),

@@ -34,7 +34,7 @@ const QString& kNoPatient = kNoPatientText;
 const QString kNoPoolQuestion = QStringLiteral("Brak puli numerów do wydruku recepty. Wydrukować receptę bez numeru?");
 const QString kPrintFailed = QStringLiteral("Drukowanie nie powiodło się.");
 const QString kPoolUsedUp = QStringLiteral("Pula wyczerpana – wybierz inną pulę.");
-const QString kConfirm = QStringLiteral("Zaczekaj, aż recepta zostanie wydrukowana i odpowiedz na pytanie\rczy wydruk jest poprawny ?");
+const QString kConfirm = QStringLiteral("Zaczekaj, aż recepta zostanie wydrukowana, i odpowiedz na pytanie: czy wydruk jest poprawny?");
 } // namespace
 
 void TPanelWystawienie::ShowPanel()

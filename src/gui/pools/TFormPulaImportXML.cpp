@@ -122,7 +122,7 @@ void TFormPulaImportXML::SkipSelectedRow()
     const int i = ui->LV->indexOfTopLevelItem(ui->LV->currentItem());
     if (i < 0 || ui->LV->selectedItems().isEmpty())
         return;
-    if (!Ask::question(QStringLiteral("Czy chcesz pominąć pulę podczas importu ?")))
+    if (!Ask::question(QStringLiteral("Czy chcesz pominąć pulę podczas importu?")))
         return;
     m_rows.removeAt(i);
     // The removed row may be the one another row met: the marks are worked out again.

@@ -31,7 +31,7 @@ TPanelPule::TPanelPule(QWidget* parent)
     ui->LVPula->setAccessibleName(QStringLiteral("pule numerów recept"));
     ui->LVPula->setProperty(kWholeColumns, true);
 
-    m_properties = makeAction("APulaWlasciwosci", QStringLiteral("&Właściwosci"), QStringLiteral("właściwości puli"));
+    m_properties = makeAction("APulaWlasciwosci", QStringLiteral("&Właściwości"), QStringLiteral("właściwości puli"));
     m_delete = makeAction("APulaUsun", QStringLiteral("&Usuń"), QStringLiteral("usuń pulę"));
     m_block = makeAction("APulaZablokuj", QStringLiteral("&Zablokuj numery"), QStringLiteral("zablokuj zakres numerów puli"));
     m_serial = makeAction("APulaWydruk", QStringLiteral("Wydruk s&eryjny"), QStringLiteral("wydruk seryjny recept z tej puli"));
@@ -173,7 +173,7 @@ void TPanelPule::ImportXmzFile()
 {
     // Linux files often have no extension: all files may be chosen as well.
     const QString path =
-        FilePicker::openFile(this, QStringLiteral("Wskarz plik z pulą numerów"), QDir::currentPath(),
+        FilePicker::openFile(this, QStringLiteral("Wskaż plik z pulą numerów"), QDir::currentPath(),
                              QStringLiteral("pliki XMZ (*.xmz *.XMZ);;wszystkie pliki (*)"));
     if (path.isEmpty())
         return;
@@ -218,7 +218,7 @@ void TPanelPule::DeleteSelectedPool()
     QTreeWidgetItem* row = selectedRow();
     if (!row || !m_delete->isEnabled())
         return;
-    if (Ask::question(QStringLiteral("Czy na pewno chcesz usunąć pulę ?"))) {
+    if (Ask::question(QStringLiteral("Czy na pewno chcesz usunąć pulę?"))) {
         QString error;
         if (DeletePool(row->data(0, Qt::UserRole).value<TPulaData>(), &error) == 0)
             delete row;

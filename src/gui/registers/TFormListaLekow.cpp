@@ -170,7 +170,7 @@ bool TFormListaLekow::editInCard(TMedicine& drug)
 bool TFormListaLekow::askAndDelete(const TMedicine& drug, QString* error)
 {
     const bool own = OwnBaseShown();
-    QString question = QStringLiteral("Czy chcesz usunąć z listy lek: ") + drug.Nazwa + QStringLiteral(" ?");
+    QString question = QStringLiteral("Czy chcesz usunąć z listy lek: ") + drug.Nazwa + QStringLiteral("?");
     // The main base is installed once: what goes from it stays gone until a fresh installation.
     if (!own)
         question += QStringLiteral("\n\nLek zostanie usunięty z głównej bazy leków i nie wróci do niej "

@@ -19,7 +19,7 @@ QList<TRecordModel<TPacjent>::TColumn> patientColumns()
         {QStringLiteral("PESEL"), 75, left, [](const TPacjent& p) { return p.pesel; }},
         {QStringLiteral("Imię"), 80, left, [](const TPacjent& p) { return p.imie; }},
         {QStringLiteral("Nazwisko"), 120, left, [](const TPacjent& p) { return p.nazwisko; }},
-        {QStringLiteral("Miescowość"), 100, left, [](const TPacjent& p) { return p.miasto; }},
+        {QStringLiteral("Miejscowość"), 100, left, [](const TPacjent& p) { return p.miasto; }},
         {QStringLiteral("Kod pocztowy"), 0, left, [](const TPacjent& p) { return p.kodPocztowy; }},
         {QStringLiteral("Ulica"), 120, left, [](const TPacjent& p) { return p.ulica; }},
         {QStringLiteral("Nr domu"), 55, left, [](const TPacjent& p) { return p.nrDomu; }},
@@ -101,7 +101,7 @@ bool TFormListaPacj::editInCard(TPacjent& patient)
 bool TFormListaPacj::askAndDelete(const TPacjent& patient, QString* error)
 {
     if (!Ask::question(QStringLiteral("Czy chcesz usunąć dane pacjenta: ") + patient.imie + QLatin1Char(' ') + patient.nazwisko
-                       + QStringLiteral(" ?")))
+                       + QStringLiteral("?")))
         return false;
     return DeletePatient(patient, error);
 }

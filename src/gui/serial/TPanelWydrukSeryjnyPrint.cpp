@@ -127,8 +127,8 @@ void TPanelWydrukSeryjny::Print()
     }
     bool confirmed = false;
     if (order.NeedsQuestion())
-        confirmed = Ask::question(QStringLiteral("Zaczekaj, aż wszystkie strony zostaną wydrukowane i odpowiedz na pytanie\n"
-                                                 "czy wydruk jest poprawny ?"));
+        confirmed = Ask::question(QStringLiteral("Zaczekaj, aż wszystkie strony zostaną wydrukowane, i odpowiedz "
+                                                 "na pytanie: czy wydruk jest poprawny?"));
     bool recorded = true;
     if (confirmed || !order.NeedsQuestion()) {
         recorded = order.Finish(confirmed, &why);
