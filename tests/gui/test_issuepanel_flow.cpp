@@ -22,6 +22,10 @@ TEST_F(IssuePanelTest, TheChosenPoolStaysUntilItIsUsedUp)
     // The pool that is not the list's first: a jump back to the first would be seen.
     pools->setCurrentIndex(1);
     const int chosen = pools->currentData().toInt();
+    // Another panel and back: the choice stays.
+    m_window->ShowPoolPanel();
+    m_window->ShowIssuePanel();
+    ASSERT_EQ(pools->currentData().toInt(), chosen);
     const QString first = next->text();
     ASSERT_TRUE(first == num(1) || first == num(11)) << first.toStdString();
     const qint64 serial = first == num(1) ? 1 : 11;

@@ -42,8 +42,9 @@ void TPanelWystawienie::ShowPanel()
     m_printers->Fill(m_settings.prn_single_name, m_settings.prn_single_format);
     FromSettings();
     ui->TabsWystawienie->setCurrentWidget(ui->TabLeki);
+    // The pool chosen before the doctor went to another panel stays chosen.
     if (Numbering())
-        FillIssuePools();
+        FillIssuePools(ui->CBLekiPula->currentIndex() >= 0 ? ui->CBLekiPula->currentData().toInt() : -1);
     else
         ui->CBLekiPula->clear();
     UpdateNumberingControls();
