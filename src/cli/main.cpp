@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,6 +55,41 @@ const CliCommand* findCommand(const QStringList& args, int* words)
     *words = bestWords;
     return best;
 }
+
+// Why standard output took no more, in the words of the command's other messages.
+QString writeFailureText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("brak miejsca na dysku");
+    case EPIPE:
+        return QStringLiteral("odbiorca zamknął potok");
+    case EIO:
+        return QStringLiteral("błąd wejścia-wyjścia");
+    default:
+        return QStringLiteral("błąd zapisu (kod %1)").arg(error);
+    }
+}
+
+// A script that reads the output must not take a cut-off answer for a whole one: a failed write
+// or flush of standard output is a failure of the command. Nothing printed: nothing to fail.
+int checkedOutput(QTextStream& out, QTextStream& err, int rc)
+{
+    errno = 0;
+    out.flush();
+    int error = errno; // the write that failed first says why
+    const bool lost = out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (error == 0)
+        error = errno;
+    if (!lost || rc != ExitDone)
+        return rc;
+    err << "Nie można zapisać wyniku: " << writeFailureText(error) << '\n';
+    return ExitFailure;
+}
+
+int run(QGuiApplication& app, QTextStream& out, QTextStream& err);
 } // namespace
 
 int main(int argc, char** argv)
@@ -77,7 +113,15 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+    const int rc = checkedOutput(out, err, run(app, out, err));
+    err.flush();
+    return rc;
+}
 
+namespace
+{
+int run(QGuiApplication& app, QTextStream& out, QTextStream& err)
+{
     QStringList args = app.arguments().mid(1);
     QString data;
     if (args.size() >= 2 && args.first() == QLatin1String("--data")) {
@@ -113,7 +157,6 @@ int main(int argc, char** argv)
     const int rc = command->run(ctx);
     // The store is closed before the application object goes.
     Db::Close();
-    out.flush();
-    err.flush();
     return rc;
 }
+} // namespace

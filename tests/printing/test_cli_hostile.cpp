@@ -253,6 +253,64 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
     }
 }
 
+// Standard output sent where it cannot be written: a device that is always full, or a file
+// that fills up after a few bytes (the file-size limit's signal ignored, so writes fail as on a
+// full disk). What a script reads must not look whole when it was cut off.
+CliRun runCliToStdout(const QStringList& args, const QString& data, const QString& sink, qint64 limit)
+{
+    QProcess p;
+    p.setStandardOutputFile(sink, QIODevice::Truncate);
+    const QStringList cli = QStringList{qEnvironmentVariable("SOLVIRA_CLI"), "--data", data} + args;
+    if (limit > 0)
+        p.start(QStringLiteral("sh"), QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=$0 \"$@\"",
+                                                  QString::number(limit)} + cli);
+    else
+        p.start(cli.first(), cli.mid(1));
+    CliRun r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+TEST(CliHostileInput, OutputThatCannotBeWrittenIsAFailure)
+{
+    TempDataFolder dir;
+    const QString data = dir.file(QStringLiteral("dane"));
+    ASSERT_EQ(runCli({ "pool", "add", NumberWithSerial(kStart, 1), NumberWithSerial(kStart, 9) }, data).exitCode, 0);
+    for (qint64 b = 1; b <= 7; b += 2)
+        ASSERT_EQ(runCli({ "pool", "block", "1", QString::number(b), QString::number(b) }, data).exitCode, 0);
+    const QString full = QStringLiteral("/dev/full");
+    const QString file = dir.file(QStringLiteral("wynik.txt"));
+    const struct
+    {
+        const char* what;
+        QStringList args;
+        QString sink;
+        qint64 limit; // bytes the sink takes before it is full; 0: none
+    } cases[] = {
+        { "pool list", { "pool", "list" }, full, 0 },
+        { "pool blocks", { "pool", "blocks", "1" }, full, 0 },
+        { "pool next", { "pool", "next", "1" }, full, 0 },
+        { "settings get", { "settings", "get", "swd_nazwa1" }, full, 0 },
+        { "check-digit", { "check-digit", "012345" }, full, 0 },
+        { "help", { "--help" }, full, 0 },
+        { "help cut off after 100 bytes", { "--help" }, file, 100 },
+        { "blocks cut off after 20 bytes", { "pool", "blocks", "1" }, file, 20 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = runCliToStdout(c.args, data, c.sink, c.limit);
+        EXPECT_EQ(r.exitCode, 3) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("Nie można zapisać wyniku: "))) << qPrintable(r.err);
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << qPrintable(r.err);
+        EXPECT_TRUE(r.err.endsWith(QLatin1Char('\n'))) << qPrintable(r.err);
+    }
+    // A command that prints nothing has nothing to lose.
+    EXPECT_EQ(runCliToStdout({ "pool", "set-active", "1", "1" }, data, full, 0).exitCode, 0);
+}
+
 // A link is written through to its target (the link stays a link), for every command that
 // writes a PDF or a PNG.
 TEST(CliHostileInput, APathThatIsALinkIsWrittenThroughToItsTarget)
