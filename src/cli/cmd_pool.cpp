@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/CliStore.h"
 #include "model/svNumbers.h"
+#include "model/svPoolNumber.h"
 #include "base/svGlobals.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
@@ -94,6 +95,24 @@ int poolList(CliContext& ctx)
     return ExitDone;
 }
 
+// One end of a range: a serial value, or the whole number printed on a form of the pool, which
+// stands for its serial once the pool is known (as in the window's blocking dialog).
+struct RangeEnd
+{
+    qint64 serial = 0;
+    QString number; // a whole number, not yet read against the pool
+};
+
+std::optional<RangeEnd> rangeEnd(CliContext& ctx, const QString& text, const QString& what, int* rc)
+{
+    if (IsWellFormedNumber(text))
+        return RangeEnd{0, text};
+    const auto serial = ctx.integer(text, what, 0, kCliMaxSerial, rc);
+    if (!serial)
+        return std::nullopt;
+    return RangeEnd{*serial, {}};
+}
+
 // ID FROM TO: the pool, opened, and the range of serial values.
 std::optional<TPulaData> openPoolRange(CliContext& ctx, qint64* from, qint64* to, int* rc)
 {
@@ -101,15 +120,28 @@ std::optional<TPulaData> openPoolRange(CliContext& ctx, qint64* from, qint64* to
         *rc = ctx.usage();
         return std::nullopt;
     }
-    const auto a = ctx.integer(ctx.args.at(1), QStringLiteral("numer początkowy zakresu"), 0, kCliMaxSerial, rc);
+    const auto a = rangeEnd(ctx, ctx.args.at(1), QStringLiteral("numer początkowy zakresu"), rc);
     if (!a)
         return std::nullopt;
-    const auto b = ctx.integer(ctx.args.at(2), QStringLiteral("numer końcowy zakresu"), 0, kCliMaxSerial, rc);
+    const auto b = rangeEnd(ctx, ctx.args.at(2), QStringLiteral("numer końcowy zakresu"), rc);
     if (!b)
         return std::nullopt;
-    *from = *a;
-    *to = *b;
-    return openPool(ctx, rc);
+    auto pool = openPool(ctx, rc);
+    if (!pool)
+        return std::nullopt;
+    for (const auto& [end, serial] : {std::pair{*a, from}, std::pair{*b, to}}) {
+        if (end.number.isEmpty()) {
+            *serial = end.serial;
+            continue;
+        }
+        const auto read = PoolSerialOf(*pool, end.number);
+        if (!read) {
+            *rc = ctx.refuse(kBlockForeignNumberMessage);
+            return std::nullopt;
+        }
+        *serial = *read;
+    }
+    return pool;
 }
 
 int poolBlock(CliContext& ctx)
@@ -147,7 +179,8 @@ int poolBlocks(CliContext& ctx)
     if (!blocks)
         return ctx.fail(StoreFailureText(QStringLiteral("Nie można odczytać zablokowanych numerów"), error));
     for (const TPulaBlokData& b : *blocks)
-        ctx.record({QString::number(b.Start), QString::number(b.End), QString::number(b.End - b.Start + 1), BlockTimeText(b)});
+        ctx.record({QString::number(b.Start), QString::number(b.End), QString::number(b.End - b.Start + 1), BlockTimeText(b),
+                    NumberWithSerial(pool->Start, b.Start), NumberWithSerial(pool->Start, b.End)});
     return ExitDone;
 }
 
@@ -202,11 +235,13 @@ SOLVIRA_CLI_COMMAND({QStringLiteral("pool add"), QStringLiteral("pool add FIRST 
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool list"), QStringLiteral("pool list [--active]"),
                      QStringLiteral("id, start, end, time, active, printed, restricted, lastprinted, size"), poolList});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool block"), QStringLiteral("pool block ID FROM TO"),
-                     QStringLiteral("blocks the serial values FROM..TO of the pool"), poolBlock});
+                     QStringLiteral("blocks FROM..TO of the pool: serial values or whole numbers of the pool"),
+                     poolBlock});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool unblock"), QStringLiteral("pool unblock ID FROM TO"),
-                     QStringLiteral("removes a blocked range"), poolUnblock});
+                     QStringLiteral("removes a blocked range (serial values or whole numbers of the pool)"), poolUnblock});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool blocks"), QStringLiteral("pool blocks ID"),
-                     QStringLiteral("from, to, count, time of each blocked range"), poolBlocks});
+                     QStringLiteral("from, to, count, time, first number, last number of each blocked range"),
+                     poolBlocks});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool next"), QStringLiteral("pool next ID"),
                      QStringLiteral("the next number that may be printed (empty when used up)"), poolNext});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool delete"), QStringLiteral("pool delete ID"),

@@ -1,5 +1,6 @@
 // Whole numbers on the command line: one strict reading for ids, serial values and counts, so
 // that no value is cut down to another one (4294967297 once deleted pool 1).
+#include "model/svPoolNumber.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -52,13 +53,14 @@ TEST(CliValues, OutOfRangeIdsSerialsAndCountsAreRefusedAndChangeNothing)
         {{"pool", "block", "4294967297", "1", "2"}, "4294967297"},
         {{"pool", "block", "1", "-1", "2"}, "from:-1"},
         {{"pool", "block", "1", "1", "1000000000000"}, "to:1000000000000"},
-        {{"pool", "unblock", "1", "1", "99999999999999999999"}, "to:99999999999999999999"},
+        {{"pool", "unblock", "1", "1", "99999999999999999999"}, "foreign"}, // read as a whole number
     };
     for (const RefusalCase& c : cases) {
         const CliRun r = runCli(c.args, d);
         EXPECT_EQ(r.exitCode, 1) << qPrintable(c.args.join(' '));
         const QString m = QString::fromUtf8(c.message);
-        const QString expected = m.startsWith(QLatin1String("from:")) ? from.arg(m.mid(5))
+        const QString expected = m == QLatin1String("foreign") ? kBlockForeignNumberMessage
+            : m.startsWith(QLatin1String("from:"))                ? from.arg(m.mid(5))
             : m.startsWith(QLatin1String("to:"))                      ? to.arg(m.mid(3))
                                                                       : id.arg(m);
         EXPECT_EQ(r.err, expected + QLatin1Char('\n')) << qPrintable(c.args.join(' '));

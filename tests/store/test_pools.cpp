@@ -340,6 +340,53 @@ TEST(PoolsCli, CommandsAndRefusals)
     EXPECT_TRUE(runCli({"pool", "list"}, d).out.isEmpty());
 }
 
+// As in the window's blocking dialog, a serial or the whole number printed on a form of the pool
+// names a form; a number that is not the pool's own is refused with the window's warning.
+TEST(PoolsCli, BlocksTakeSerialsOrWholeNumbersOfThePool)
+{
+    TempDataFolder dir;
+    const QString d = dir.path();
+    ASSERT_EQ(runCli({"pool", "add", num(1), num(100)}, d).exitCode, 0);
+    ASSERT_EQ(runCli({"pool", "add", num(201), num(300)}, d).exitCode, 0);
+    QString misread = num(5);
+    misread.back() = misread.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const QString foreign = QStringLiteral("wpisany numer nie należy do tej puli\n");
+    const struct
+    {
+        const char* what;
+        QStringList args;
+        int exitCode;
+        QString err;
+    } cases[] = {
+        {"whole numbers", {"pool", "block", "1", num(5), num(7)}, 0, {}},
+        {"a serial and a whole number", {"pool", "block", "1", "10", num(12)}, 0, {}},
+        {"one form", {"pool", "block", "1", num(20), num(20)}, 0, {}},
+        {"another pool's number", {"pool", "block", "1", num(250), num(250)}, 1, foreign},
+        {"beyond the pool", {"pool", "block", "1", num(99), num(101)}, 1, foreign},
+        {"a wrong check digit", {"pool", "block", "1", misread, num(8)}, 1, foreign},
+        {"a 20-digit number", {"pool", "block", "1", "07123456789000000152", num(8)}, 1, foreign},
+        {"the whole numbers in the wrong order", {"pool", "block", "1", num(40), num(30)}, 1,
+         QStringLiteral("numer początkowy jest większy niż końcowy\n")},
+        {"unblock by whole numbers", {"pool", "unblock", "1", num(10), num(12)}, 0, {}},
+        {"unblock another pool's number", {"pool", "unblock", "1", num(5), num(207)}, 1, foreign},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = runCli(c.args, d);
+        EXPECT_EQ(r.exitCode, c.exitCode) << qPrintable(r.err);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // The whole numbers follow the existing columns, first and last of each block.
+    const QStringList blocks = runCli({"pool", "blocks", "1"}, d).lines();
+    ASSERT_EQ(blocks.size(), 2);
+    const QStringList first = blocks.at(0).split(QLatin1Char('\t'));
+    ASSERT_EQ(first.size(), 6);
+    EXPECT_EQ(first.mid(0, 3), (QStringList{"5", "7", "3"}));
+    EXPECT_EQ(first.mid(4), (QStringList{num(5), num(7)}));
+    EXPECT_EQ(blocks.at(1).split(QLatin1Char('\t')).mid(4), (QStringList{num(20), num(20)}));
+    EXPECT_TRUE(runCli({"pool", "blocks", "2"}, d).out.isEmpty());
+}
+
 TEST(PoolsCli, TwoProcessesAtOnceLoseNothing)
 {
     TempDataFolder dir;

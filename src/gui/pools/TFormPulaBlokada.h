@@ -4,6 +4,7 @@
 // form of the pool too: the doctor holding a spoiled form reads that number, not its serial.
 #pragma once
 
+#include "model/svPoolNumber.h"
 #include "store/svDBPula.h"
 
 #include <QDialog>
@@ -36,4 +37,3 @@ private:
 };
 
 inline const QString kBlockNothingChosenMessage = QStringLiteral("wybierz numer początkowy i końcowy zakresu");
-inline const QString kBlockForeignNumberMessage = QStringLiteral("wpisany numer nie należy do tej puli");
