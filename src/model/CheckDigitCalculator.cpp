@@ -11,6 +11,12 @@ QString CheckDigitBody(const QString& text)
     return digits.size() == 20 || digits.size() == 22 ? digits.chopped(1) : digits;
 }
 
+bool CheckDigitRule2012Of(const QString& body)
+{
+    const int kind = NumberKindOf(body);
+    return kind != Kind2007 && kind != KindSilesian;
+}
+
 TCheckDigitResult CalculateCheckDigit(const QString& text, bool rule2012)
 {
     TCheckDigitResult r;

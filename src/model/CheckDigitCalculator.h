@@ -22,3 +22,6 @@ TCheckDigitResult CalculateCheckDigit(const QString& text, bool rule2012);
 // comes back and a wrong one is replaced; 19 or 21 digits, and any other text, keep every digit.
 // Everything but 0-9 is dropped first, as the calculator does.
 QString CheckDigitBody(const QString& text);
+// Whether the number of which body is the part before the check digit takes the 2012 rule: its
+// own kind decides, the 2007 rule for the 20-digit kinds 1 and 2, the 2012 rule for any other.
+bool CheckDigitRule2012Of(const QString& body);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,50 @@ TEST_F(PoolDialogsTest, CheckDigitActionWorksOverTheNumberWithoutItsCheckDigit)
         EXPECT_EQ(shown, right);
         EXPECT_EQ(start->text(), right);
         EXPECT_EQ(Child<QLabel>(&d, "LabelStartExtractNum")->text(), QStringLiteral("123"));
+    }
+}
+
+// The calculator opens on the rule of the number's own kind: the 2007 rule for the 20-digit
+// kinds 1 and 2, the 2012 rule for the 22-digit ones; the other rule would write back a wrong digit.
+TEST_F(PoolDialogsTest, CheckDigitActionTakesTheRuleOfTheNumbersKind)
+{
+    const QString body20 = QStringLiteral("0712345678900000015"); // kind 1 without its check digit
+    const QString right20 = body20 + QString::number(CheckDigitByRule(body20, false));
+    // The rules differ on this number, or the row would pass under either.
+    ASSERT_NE(CheckDigitByRule(body20, false), CheckDigitByRule(body20, true));
+    ASSERT_EQ(NumberKindOf(right20), int(Kind2007));
+    ASSERT_TRUE(HasValidCheckDigit(right20));
+    const QChar wrong20 = right20.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const struct
+    {
+        QString typed;
+        QString expected;
+        bool rule2012;
+    } cases[] = {
+        {body20, right20, false},
+        {body20 + wrong20, right20, false},
+        {k22.chopped(1), k22, true},
+        {k22.chopped(1) + QLatin1Char('9'), k22, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.typed));
+        TFormAddPool d;
+        d.show();
+        auto* start = Child<QLineEdit>(&d, "EdStarting");
+        start->setText(c.typed);
+        QString shown;
+        bool rule2012 = !c.rule2012;
+        ChooseInNextMenu(QStringLiteral("Wylicz sumę kontrolną"));
+        OnModalOf<TFormControlSum>([&](TFormControlSum* calculator) {
+            shown = calculator->NumberWithCheckDigit();
+            rule2012 = Child<QRadioButton>(calculator, "RadioButton2012")->isChecked();
+            calculator->reject();
+        });
+        emit start->customContextMenuRequested(QPoint(2, 2));
+        EXPECT_EQ(rule2012, c.rule2012);
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ(start->text(), c.expected);
+        EXPECT_TRUE(HasValidCheckDigit(start->text()));
     }
 }
 

@@ -118,8 +118,11 @@ void TFormAddPool::numberMenu(QLineEdit* edit, const QPoint& at)
     QAction* chosen = menu->exec(edit->mapToGlobal(at));
     if (chosen == calculate) {
         TFormControlSum calculator(this);
-        // A whole number already ends in its check digit: it is worked out again, not appended.
-        calculator.SetNumber(CheckDigitBody(edit->text()));
+        // A whole number already ends in its check digit: it is worked out again, not appended,
+        // under the rule of the number's kind (the 20-digit kinds keep the 2007 rule).
+        const QString body = CheckDigitBody(edit->text());
+        calculator.SetRule2012(CheckDigitRule2012Of(body));
+        calculator.SetNumber(body);
         calculator.exec();
         if (!edit->isReadOnly())
             edit->setText(calculator.NumberWithCheckDigit());

@@ -35,6 +35,11 @@ void TFormControlSum::SetNumber(const QString& text)
     updateForm(); // an unchanged text emits no textChanged
 }
 
+void TFormControlSum::SetRule2012(bool rule2012)
+{
+    (rule2012 ? ui->RadioButton2012 : ui->RadioButton2007)->setChecked(true);
+}
+
 QString TFormControlSum::NumberWithCheckDigit() const
 {
     return ui->EditLiczbaZeSuma->text();

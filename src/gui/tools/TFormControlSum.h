@@ -18,6 +18,8 @@ public:
     ~TFormControlSum() override;
 
     void SetNumber(const QString& text);
+    // Chooses the 2012 rule (true) or the 2007 rule; the 2012 rule is chosen when the dialog opens.
+    void SetRule2012(bool rule2012);
     // The number followed by its check digit, as shown.
     QString NumberWithCheckDigit() const;
     void updateForm();
