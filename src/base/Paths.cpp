@@ -20,8 +20,20 @@ QString dataFolder(const QString& override)
     return location;
 }
 
-bool enterDataFolder(const QString& folder, QString* error)
+bool makeFolderPrivate(const QString&)
 {
+    return false;
+}
+
+bool makeFilePrivate(const QString&)
+{
+    return true;
+}
+
+bool enterDataFolder(const QString& folder, QString* error, bool* tightened)
+{
+    if (tightened)
+        *tightened = false;
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) {
         if (error)

@@ -20,6 +20,10 @@ QString DecodeParamText(const QString& text)
     return result;
 }
 
+void KeepNewFilesPrivate()
+{
+}
+
 TCommandLine SplitCommandLine(const QStringList& args)
 {
     TCommandLine cl;

@@ -24,6 +24,11 @@ struct TCommandLine
     bool hasDoctor() const { return count >= 4; }
 };
 
+// Files and folders the process creates from now on are its owner's only (umask 077): the
+// store, SQLite's journals, the INI file, pictures and exports hold patients' data. Both
+// programs call it first thing.
+void KeepNewFilesPrivate();
+
 // args are the arguments after the program name; arguments beyond the sixth are ignored.
 TCommandLine SplitCommandLine(const QStringList& args);
 

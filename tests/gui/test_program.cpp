@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -87,6 +88,8 @@ protected:
     }
     TempDataFolder folder{true};
     AskRecorder boxes;
+    // RunProgram sets the program's own umask; the test process gets its own back afterwards.
+    ScopedUmask umask{022};
 };
 } // namespace
 
@@ -158,6 +161,36 @@ protected:
         return false;
     }
 };
+
+TEST_F(ProgramTest, TheDataFolderIsTheOwnersOnlyAndAnOpenOneIsClosedWithOneNote)
+{
+    const QString note = QStringLiteral("Folder danych był dostępny dla innych użytkowników komputera; "
+                                        "dostęp ograniczono do właściciela.");
+    const QString data = folder.file(QStringLiteral("dane"));
+    qputenv("SOLVIRA_HOME", data.toUtf8());
+    auto start = [&] {
+        QString hint;
+        OnMainWindow([&](TFormMain* w) { hint = w->findChild<QLabel*>(QStringLiteral("HintPanel"))->text(); });
+        EXPECT_EQ(RunProgram({}), 0);
+        return hint;
+    };
+    OnModal(FinishWizard);
+    EXPECT_NE(start(), note); // a folder the program made was never open
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/data_100.add")));
+    EXPECT_EQ(NotOwnersOnly(data), QStringList{});
+
+    // As an older version left it: open to every account of the computer.
+    for (const QString& name : QDir(data).entryList(QDir::Files))
+        QFile::setPermissions(data + QLatin1Char('/') + name,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    ASSERT_EQ(PermissionBits(data), 0755);
+    EXPECT_EQ(start(), note);
+    EXPECT_EQ(NotOwnersOnly(data), QStringList{});
+    EXPECT_NE(start(), note); // said on the start that closed it only
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
 
 TEST_F(ProgramTest, CaptionIsTheProgramTitleAloneAndThenThePanelSuffix)
 {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <sys/stat.h>
+
 namespace
 {
 QString olderDictionary(const TempDataFolder& dir)
@@ -279,5 +281,25 @@ TEST(Schema, TheMainBaseOfAnOlderStoreGetsItsStrengthUnitsOnceAndOwnDrugsStay)
     EXPECT_EQ(Schema::CollectUpgradeStatements(), QStringList());
     check("data_108", true);
     Db::Close();
+}
+
+// The store and its backup hold every patient: the owner's only, even when the umask is loose
+// and the older file was not.
+TEST(Schema, TheStoreAndItsBackupAreTheOwnersOnly)
+{
+    const ScopedUmask umask(022);
+    {
+        TempDataFolder dir;
+        ASSERT_TRUE(Schema::OpenStore(dir.path()));
+        Db::Close();
+        EXPECT_EQ(NotOwnersOnly(dir.path()), QStringList{});
+    }
+    TempDataFolder dir;
+    const QString path = olderDictionary(dir);
+    Db::Close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_TRUE(Schema::OpenStore(dir.path()));
+    Db::Close();
+    EXPECT_EQ(PermissionBits(path + QStringLiteral(".kopia")), 0600);
 }
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +24,42 @@ TempDataFolder::~TempDataFolder()
 {
     if (!m_previous.isEmpty())
         QDir::setCurrent(m_previous);
+}
+
+ScopedUmask::ScopedUmask(unsigned mask)
+    : m_previous(::umask(mode_t(mask)))
+{
+}
+
+ScopedUmask::~ScopedUmask()
+{
+    ::umask(mode_t(m_previous));
+}
+
+int PermissionBits(const QString& path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QStringList NotOwnersOnly(const QString& folder)
+{
+    QStringList found;
+    auto check = [&](const QString& name, const QString& path) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            return;
+        const int want = S_ISDIR(st.st_mode) ? 0700 : 0600;
+        if (int(st.st_mode & 07777) != want)
+            found << name + QStringLiteral(" 0") + QString::number(st.st_mode & 07777, 8);
+    };
+    check(QStringLiteral("."), folder);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        check(name, dir.filePath(name));
+    return found;
 }
 
 AskRecorder::AskRecorder()

@@ -64,6 +64,24 @@ private:
     bool m_wasRecording; // recording is on while a recorder lives
 };
 
+// Sets the process's umask for the object's lifetime (a child process started meanwhile inherits
+// it); the programs set their own when they start.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+
+private:
+    unsigned m_previous;
+};
+
+// The permission bits of the path, not following a link (e.g. 0600); -1 when there is nothing.
+int PermissionBits(const QString& path);
+// "name 0644" for the folder itself (".") and each entry directly in it whose bits are not the
+// owner's only (folders 0700, files 0600; links are left out); empty when all are.
+QStringList NotOwnersOnly(const QString& folder);
+
 // Fixes Clock::now() for the lifetime of the object.
 class FixedClock
 {
