@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace Paths
 {
@@ -20,14 +23,28 @@ QString dataFolder(const QString& override)
     return location;
 }
 
-bool makeFolderPrivate(const QString&)
+bool makeFolderPrivate(const QString& folder)
 {
-    return false;
+    // The folder is followed when it is a link itself: what it names is the data folder.
+    struct stat st;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::stat(path.constData(), &st) != 0)
+        return false;
+    const bool open = (st.st_mode & 077) != 0 && ::chmod(path.constData(), st.st_mode & 0700) == 0;
+    // The files too, though the closed folder already hides them: a file keeps its mode when it
+    // is moved or linked elsewhere. Only the others' rights go, so a read-only file stays so.
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QByteArray file = QFile::encodeName(dir.filePath(name));
+        if (::lstat(file.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+            ::chmod(file.constData(), st.st_mode & 0700);
+    }
+    return open;
 }
 
-bool makeFilePrivate(const QString&)
+bool makeFilePrivate(const QString& path)
 {
-    return true;
+    return ::chmod(QFile::encodeName(path).constData(), S_IRUSR | S_IWUSR) == 0;
 }
 
 bool enterDataFolder(const QString& folder, QString* error, bool* tightened)
@@ -35,10 +52,15 @@ bool enterDataFolder(const QString& folder, QString* error, bool* tightened)
     if (tightened)
         *tightened = false;
     QDir dir(folder);
-    if (!dir.exists() && !QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("Nie można utworzyć folderu danych „%1”.").arg(folder);
-        return false;
+    if (!dir.exists()) {
+        if (!QDir().mkpath(folder)) {
+            if (error)
+                *error = QStringLiteral("Nie można utworzyć folderu danych „%1”.").arg(folder);
+            return false;
+        }
+        makeFolderPrivate(folder); // made under the umask the program was started with
+    } else if (makeFolderPrivate(folder) && tightened) {
+        *tightened = true;
     }
     if (!QDir::setCurrent(folder)) {
         if (error)

@@ -23,7 +23,8 @@ bool enterDataFolder(const QString& folder, QString* error = nullptr, bool* tigh
 bool makeFolderPrivate(const QString& folder);
 
 // Leaves a file the program has written readable and writable by its owner only (0600): for files
-// made by copying or written over an existing file, which keep an older, looser mode.
+// made by copying or written over an existing file, which keep an older, looser mode. False where
+// the mode cannot be set (a file system without modes keeps the file as written).
 bool makeFilePrivate(const QString& path);
 
 // The folder that holds the shipped read-only assets: beside the executable ("data"), under

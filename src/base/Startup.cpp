@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 QString DecodeParamText(const QString& text)
 {
     // Left column first, then right column: small letters, then capitals.
@@ -22,6 +24,7 @@ QString DecodeParamText(const QString& text)
 
 void KeepNewFilesPrivate()
 {
+    ::umask(077);
 }
 
 TCommandLine SplitCommandLine(const QStringList& args)

@@ -1,6 +1,7 @@
 // solvira-cli: the program's rules, store and printing for scripts and practice systems.
 #include "cli/Cli.h"
 #include "base/QtTranslations.h"
+#include "base/Startup.h"
 #include "base/svGlobals.h"
 #include "store/svDB.h"
 
@@ -94,6 +95,7 @@ int run(QGuiApplication& app, QTextStream& out, QTextStream& err);
 
 int main(int argc, char** argv)
 {
+    KeepNewFilesPrivate();
     // Drawing and printing need a GUI application object, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -83,6 +83,10 @@ bool TOutputFile::Open()
         m_file.reset();
         return false;
     }
+    // Prescriptions are the patients': the owner's only before anything is written, also where an
+    // older file of a looser mode is replaced (its mode would be kept). A file system without
+    // modes (a memory stick) keeps the file as it makes it.
+    ::fchmod(m_file->handle(), S_IRUSR | S_IWUSR);
     m_counter = std::make_unique<TCountingDevice>(m_file.get());
     return true;
 }

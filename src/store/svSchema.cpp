@@ -332,6 +332,9 @@ bool UpgradeSchema(QString* error, bool makeBackup)
             *error = QStringLiteral("Nie można utworzyć kopii bazy danych „%1”.").arg(copy);
         return false;
     }
+    // A copy takes the mode of its source, which an older version left open to others.
+    if (makeBackup)
+        Paths::makeFilePrivate(partial);
     bool ok = Db::ExecStatements(statements, error);
     if (ok)
         ok = Db::Commit(error); // a failed commit has rolled back: nothing changed
@@ -483,7 +486,8 @@ bool CreateStoreFile(const QString& path, QString* error)
         }
         partial = f.fileName();
     }
-    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Patients' data: the owner's only.
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
     // Current before it appears: upgraded (twice: the second widens the visits table the first
     // makes; no backup of a file nobody used) and with the shipped drugs' payment levels, whose
     // column only the upgrade adds.

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QIcon>
+#include <QStatusBar>
 
 namespace
 {
@@ -67,8 +68,10 @@ void PrepareApplication()
 
 int RunProgram(const QStringList& args)
 {
+    KeepNewFilesPrivate();
     QString error;
-    if (!Paths::enterDataFolder(Paths::dataFolder(), &error)) {
+    bool tightened = false;
+    if (!Paths::enterDataFolder(Paths::dataFolder(), &error, &tightened)) {
         Ask::error(error);
         return 1;
     }
@@ -89,6 +92,10 @@ int RunProgram(const QStringList& args)
         if (!window.FormCreate(&error)) {
             Ask::error(error);
         } else {
+            // Said once, on the start that closed the folder; a box would hold up every start-up script.
+            if (tightened)
+                window.statusBar()->showMessage(QStringLiteral("Folder danych był dostępny dla innych użytkowników "
+                                                               "komputera; dostęp ograniczono do właściciela."));
             if (!qEnvironmentVariableIsEmpty("SOLVIRA_EXIT_AFTER_START"))
                 new CloseAfterFirstPaint(&window);
             window.show();
