@@ -147,6 +147,8 @@ TEST(PrintFlow, AStoreThatCannotTakeTheNumberRefusesBeforePrinting)
     ASSERT_TRUE(QDir().mkpath(out));
     QFile::setPermissions(dir.path(), QFile::Permissions(0x7755));
     QFile::setPermissions(out, QFile::Permissions(0x7777));
+    // The program keeps its folder to its owner; the other account is let in as an older version left it.
+    QFile::setPermissions(d, QFile::Permissions(0x7755));
     QFile::setPermissions(d + QStringLiteral("/data_100.add"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     const QString pdf = out + QStringLiteral("/x.pdf");
     QProcess p;
