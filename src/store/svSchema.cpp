@@ -93,7 +93,28 @@ const char* const kIndexes[] = {
 
 // The version the file's header holds (PRAGMA user_version): the steps that correct data rather
 // than add columns run once, while the stored version is below their own.
-const int kSchemaVersion = 9;
+const int kMainBaseUnitsVersion = 9;
+const int kSchemaVersion = 10;
+
+// 10: the register of issued prescriptions (store/svIssueRegister.h tells what the columns hold).
+// No foreign keys: deleting a patient, a drug or a pool deletes no record.
+const char* const kRegisterTables[] = {
+    "CREATE TABLE data_112 (id INTEGER PRIMARY KEY AUTOINCREMENT, time TIMESTAMP NOT NULL, workstation CHAR(100), "
+    "idpool INTEGER, first CHAR(22), last CHAR(22), stem CHAR(22), first_serial INTEGER, last_serial INTEGER, "
+    "count INTEGER, kind CHAR(6), fate CHAR(12) DEFAULT 'unconfirmed', kept CHAR(22), "
+    "idPacjenta INTEGER, pesel CHAR(11), imie CHAR(40), nazwisko CHAR(60), miasto CHAR(60), kodPocztowy CHAR(6), "
+    "ulica CHAR(80), nrDomu CHAR(10), nrMieszk CHAR(10), dataUr DATE, plec CHAR(1), KCh CHAR(60), uprawnienia CHAR(80), "
+    "proFamilia INTEGER DEFAULT 0, proAuctore INTEGER DEFAULT 0, przewlekle INTEGER DEFAULT 0, dataWystawienia DATE, "
+    "dataRealizacji DATE, lekarz CHAR(100), prawoWyk CHAR(100));",
+    "CREATE TABLE data_113 (idwpisu INTEGER NOT NULL, lp INTEGER, nazwa CHAR(100), postac CHAR(100), dawka CHAR(40), "
+    "ilosc REAL, jm CHAR(30), odplat CHAR(10), dawkowanie CHAR(200), nieZamieniac INTEGER DEFAULT 0);",
+    "CREATE INDEX data_112_czas ON data_112(time);",
+    "CREATE INDEX data_112_pesel ON data_112(pesel, time);",
+    "CREATE INDEX data_112_numer ON data_112(stem, last_serial);",
+    "CREATE INDEX data_112_pierwszy ON data_112(first);",
+    "CREATE INDEX data_112_pula ON data_112(idpool, first_serial);",
+    "CREATE INDEX data_113_wpis ON data_113(idwpisu, lp);",
+};
 
 int storedVersion()
 {
@@ -302,10 +323,15 @@ QStringList CollectUpgradeStatements()
     // 9: the main base printed the strength's unit as the quantity's ("850" over "1 mg"). Once:
     // a unit a later base gives on purpose is not taken for an old one. The own drugs are the
     // doctor's and stay as they are.
-    if (storedVersion() < kSchemaVersion) {
+    const int version = storedVersion();
+    if (version < kMainBaseUnitsVersion)
         correctMainBaseUnits(l);
+    // 10: the register of issued prescriptions and its drug lines.
+    if (!Db::TableExists(QStringLiteral("data_112")))
+        for (const char* s : kRegisterTables)
+            add(l, s);
+    if (version < kSchemaVersion)
         l << QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion);
-    }
     return l;
 }
 

@@ -59,10 +59,15 @@ TEST(Schema, UpgradeOfAnOlderDictionaryCollectsTheStatementsInOrder)
     EXPECT_TRUE(l.contains(QStringLiteral("UPDATE data_109 SET pogrub10=False ;")));
     // data_111 does not exist yet, so step 7 adds nothing; step 8 closes the list.
     EXPECT_FALSE(l.contains(QStringLiteral("ALTER TABLE data_111 ALTER COLUMN nr_recepty nr_recepty CHAR(22);")));
-    // Step 9 finds the shipped base right and only records the schema's version.
-    EXPECT_EQ(l.at(l.size() - 2), QStringLiteral("ALTER TABLE data_109 ADD COLUMN daneid2 CHAR(100);"));
-    EXPECT_EQ(l.last(), QStringLiteral("PRAGMA user_version=9;"));
-    EXPECT_EQ(l.size(), 6 + 1 + (15 + 12 + 2) + 4 + (2 + 2 + 2 + 1 + 2 + 6 + 20 + 20 + 20) + 2 + 1);
+    // Step 9 finds the shipped base right and adds nothing; step 10 adds the register's two
+    // tables with their six indexes, and the schema's version closes the list.
+    const qsizetype ten = l.indexOf(QStringLiteral("ALTER TABLE data_109 ADD COLUMN daneid2 CHAR(100);")) + 1;
+    ASSERT_GT(ten, 0);
+    EXPECT_TRUE(l.at(ten).startsWith(QStringLiteral("CREATE TABLE data_112 (")));
+    EXPECT_TRUE(l.at(ten + 1).startsWith(QStringLiteral("CREATE TABLE data_113 (")));
+    EXPECT_EQ(l.at(ten + 7), QStringLiteral("CREATE INDEX data_113_wpis ON data_113(idwpisu, lp);"));
+    EXPECT_EQ(l.last(), QStringLiteral("PRAGMA user_version=10;"));
+    EXPECT_EQ(l.size(), 6 + 1 + (15 + 12 + 2) + 4 + (2 + 2 + 2 + 1 + 2 + 6 + 20 + 20 + 20) + 2 + 8 + 1);
     Db::Close();
 }
 
@@ -226,6 +231,42 @@ TEST(Schema, TheShippedDrugBaseKeepsItsPaymentLevels)
     q.finish();
     Db::Close();
 }
+TEST(Schema, AStoreOfTheVersionBeforeGetsTheRegisterOnItsNextStartAndKeepsItsData)
+{
+    TempDataFolder dir;
+    QString error;
+    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    // The store as version 9 left it: no register, a pool and a patient of the doctor's.
+    ASSERT_TRUE(Db::ExecScript({"DROP TABLE data_113", "DROP TABLE data_112", "PRAGMA user_version=9"}, &error))
+        << qPrintable(error);
+    ASSERT_TRUE(Db::Exec("INSERT INTO data_101 (start, \"end\", printed, restricted, active, time, lastprinted) VALUES "
+                         "('0112304500000000012382', '0112304500000000012485', 0, 0, 1, '2020-01-01 10:00:00', "
+                         "'0112304500000000012390')"));
+    ASSERT_TRUE(Db::Exec("INSERT INTO data_106 (imie, nazwisko, pesel) VALUES ('Anna', 'Nowak', '44051401359')"));
+    Db::Close();
+    const QString path = dir.file(QStringLiteral("data_100.add"));
+    const QByteArray before = digest(path);
+
+    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    EXPECT_TRUE(Db::TableExists("data_112"));
+    EXPECT_TRUE(Db::TableExists("data_113"));
+    QSqlQuery q(Db::Connection());
+    ASSERT_TRUE(q.exec("PRAGMA user_version") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 10);
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'data_11_\\_%' ESCAPE '\\'")
+                && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 6);
+    ASSERT_TRUE(q.exec("SELECT lastprinted FROM data_101") && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("0112304500000000012390"));
+    ASSERT_TRUE(q.exec("SELECT nazwisko FROM data_106") && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Nowak"));
+    q.finish();
+    // The backup is the store as it was before this start; the next start changes nothing.
+    EXPECT_EQ(digest(Schema::BackupPath(path)), before);
+    EXPECT_EQ(Schema::CollectUpgradeStatements(), QStringList());
+    Db::Close();
+}
+
 TEST(Schema, TheMainBaseOfAnOlderStoreGetsItsStrengthUnitsOnceAndOwnDrugsStay)
 {
     // Rows as earlier versions shipped them: the strength's unit in the quantity's unit column.
