@@ -29,6 +29,40 @@ void FillSingleJob(TPrintingData& d, const TPrescription& p, const TFormSettings
     d.Specjalny = p.Special;
     d.Number = p.Number;
     d.Logotyp = logo;
+    d.Snapshot = IssueSnapshot(p, settings);
+}
+
+TIssueSnapshot IssueSnapshot(const TPrescription& p, const TFormSettings& settings)
+{
+    TIssueSnapshot s;
+    if (p.PatientChosen) {
+        const TPacjent& t = p.Patient;
+        s.PatientId = t.idPacjenta;
+        s.Pesel = t.pesel;
+        s.Name = t.imie;
+        s.Surname = t.nazwisko;
+        s.City = t.miasto;
+        s.PostCode = t.kodPocztowy;
+        s.Street = t.ulica;
+        s.House = t.nrDomu;
+        s.Flat = t.nrMieszk;
+        s.BirthDate = t.dataUr;
+        s.Sex = t.plec;
+        s.Branch = t.KCh;
+    }
+    s.Entitlement = p.Entitlement;
+    s.ProFamilia = p.Special == rpProFamilia;
+    s.ProAuctore = p.Special == rpProAuctore;
+    s.Chronic = p.Chronic;
+    s.IssueDate = Clock::now().date();
+    s.RealisationDate = p.RealisationDate;
+    s.Doctor = settings.daneId;
+    s.Licence = settings.daneId2;
+    const QStringList& levels = PaymentLevelList();
+    for (const TMedicine& m : p.Medicines)
+        s.Drugs.push_back({m.Nazwa, m.Postac, m.Dawka, m.Ilosc, m.Jm, levels.value(m.Odplatnosc), m.Dawkowanie,
+                           m.NieZamieniac});
+    return s;
 }
 
 bool DrawSingleJobPage(QPainter& painter, const QSize& pageSize, int dpiX, int dpiY, const TPrintingData& job)

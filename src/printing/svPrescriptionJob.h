@@ -9,9 +9,13 @@
 #include <QImage>
 
 // The single job of this prescription: mode 2, settings (with the printed branch), patient lines
-// and PESEL of a chosen patient, drug lines, marks, dates and the logo (not owned).
+// and PESEL of a chosen patient, drug lines, marks, dates, the logo (not owned) and the snapshot
+// the register keeps.
 void FillSingleJob(
     TPrintingData& job, const TPrescription& prescription, const TFormSettings& settings, const QImage* logo);
+
+// What the register keeps of the prescription as printed with these settings today.
+TIssueSnapshot IssueSnapshot(const TPrescription& prescription, const TFormSettings& settings);
 
 // Draws a single job on a page of pageSize device units at the given resolution, placed and
 // sized by the sheet as a printer page would be. The number is the job's Number, if any.

@@ -2,6 +2,7 @@
 
 #include "model/svNumbers.h"
 #include "base/svGlobals.h"
+#include "store/svIssueRegister.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ bool fail(TAnswer* why, const QString& what, const QString& engineError)
 }
 
 const QString kReadPool = QStringLiteral("Nie można odczytać puli numeracyjnej");
+const QString kWriteRecord = QStringLiteral("Nie można zapisać wydruku w rejestrze wydanych recept");
 
 // The pool by id: a refusal when it is gone, a failure when the store cannot say.
 std::optional<TPulaData> readPool(qint32 id, TAnswer* why)
@@ -68,12 +70,18 @@ bool TPrintOrder::Finish(bool confirmed, TAnswer* why)
         return true;
     const TNumberTake take = *m_take;
     m_take.reset(); // recorded once
-    // Numbers that may be on paper are never given back.
-    if (m_failed && !m_printed.isEmpty())
-        return true;
-    if (confirmed && !m_failed)
-        return keep(why);
     QString error;
+    // Numbers that may be on paper are never given back.
+    if (m_failed && !m_printed.isEmpty()) {
+        if (!SetIssueFate(take.RecordId, TIssueFate::Spoiled, QString(), &error))
+            return fail(why, kWriteRecord, error);
+        return true;
+    }
+    if (confirmed && !m_failed) {
+        if (!SetIssueFate(take.RecordId, TIssueFate::Printed, QString(), &error))
+            return fail(why, kWriteRecord, error);
+        return keep(why);
+    }
     if (!GiveBackNumbers(take, nullptr, &error))
         return fail(why, QStringLiteral("Nie można zwrócić numerów do puli"), error);
     return true;
@@ -89,12 +97,16 @@ bool TPrintOrder::FinishUpTo(const QString& lastGood, TAnswer* why)
     answer(why, TAnswer::Done);
     TNumberTake rest = *m_take;
     m_take.reset(); // recorded once
-    if (at < 0)
+    QString error;
+    if (at < 0) {
+        // Which of them came out right is not known: all stay used, none counts as printed.
+        if (!SetIssueFate(rest.RecordId, TIssueFate::Spoiled, QString(), &error))
+            return fail(why, kWriteRecord, error);
         return true;
+    }
     // LastPrinted goes back to the last good number, not to where the printout started.
     rest.Before = lastGood;
-    QString error;
-    if (!GiveBackNumbers(rest, nullptr, &error))
+    if (!GiveBackNumbers(rest, nullptr, &error, lastGood))
         return fail(why, QStringLiteral("Nie można zwrócić numerów do puli"), error);
     return true;
 }
@@ -261,7 +273,7 @@ bool TSinglePrintOrder::Take(TAnswer* why)
     m_take.reset();
     if (m_poolId <= 0)
         return true;
-    auto take = TakeNumbers(m_poolId, QString(), QString(), why);
+    auto take = TakeNumbers(m_poolId, QString(), QString(), why, &m_job.Snapshot);
     if (!take)
         return false;
     m_take = take;

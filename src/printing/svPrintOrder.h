@@ -18,6 +18,11 @@
 // moves to it), so no two printouts ever carry it. "Nie" gives the numbers back only while
 // nobody took a number after them; otherwise, and when the process dies before Finish, they
 // stay used: wasted, never printed twice. Every message is Polish, one line.
+//
+// The take writes its record in the register of issued prescriptions (store/svIssueRegister.h)
+// in the same transaction, "unconfirmed"; Finish and FinishUpTo complete it: "Tak" printed, the
+// numbers given back given-back, a series kept up to a number printed-upto, numbers that could
+// not go back or a failed job that printed some spoiled. Without an answer it stays unconfirmed.
 #pragma once
 
 #include "printing/svPrinting.h"

@@ -6,6 +6,7 @@
 #include "document/svRecipe.h"
 #include "printing/svDrawSheet.h"
 #include "document/svFormSettings.h"
+#include "model/svIssueRecord.h"
 #include "printing/svNumGen.h"
 #include "printing/svPrinter.h"
 
@@ -48,6 +49,8 @@ struct TPrintingData
     QString DataReal;
     TrpSpecialKind Specjalny = rpNone;
     const QImage* Logotyp = nullptr;
+    // Mode 2: what the register of issued prescriptions keeps of this form.
+    TIssueSnapshot Snapshot;
 };
 
 class TSVPrinting

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/svGlobals.h"
 #include "store/svDB.h"
+#include "store/svIssueRegister.h"
 #include "store/svSchema.h"
 
 
@@ -117,6 +118,25 @@ std::optional<bool> poolMeetsAnother(const QString& first, const QString& last, 
         return std::nullopt;
     }
     return false;
+}
+
+// The pool's blocked numbers in first..last; nothing on failure.
+std::optional<qint64> blockedIn(qint32 poolId, qint64 first, qint64 last, QString* error)
+{
+    TQuery q(QStringLiteral("SELECT start, \"end\" FROM data_102 WHERE idpool = ? AND start <= ? AND \"end\" >= ?"),
+             {poolId, last, first});
+    if (!q.Open()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
+    qint64 total = 0;
+    while (q.Next())
+        total += std::min(last, q.Field(1).toLongLong()) - std::max(first, q.Field(0).toLongLong()) + 1;
+    if (q.Failed()) {
+        setText(error, q.LastError());
+        return std::nullopt;
+    }
+    return total;
 }
 
 // The blocks of the pool meeting first..last; nothing on failure.
@@ -386,7 +406,8 @@ TAnswer CheckPoolOverlap(const QString& first, const QString& last)
     return TAnswer::done();
 }
 
-std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, const QString& last, TAnswer* why)
+std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, const QString& last, TAnswer* why,
+                                       const TIssueSnapshot* snapshot)
 {
     using Result = std::optional<TNumberTake>;
     const QString what = QStringLiteral("Nie można pobrać numeru z puli");
@@ -424,14 +445,31 @@ std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first, cons
         take.First = NumberWithSerial(pool->Start, firstSerial);
         take.Last = NumberWithSerial(pool->Start, lastSerial);
     }
+    // The record goes with the numbers: no number is taken without one, nor a record written
+    // for numbers not taken.
+    TIssueRecord record;
+    record.PoolId = poolId;
+    record.First = take.First;
+    record.Last = take.Last;
+    record.Kind = first.isEmpty() ? TIssueKind::Single : TIssueKind::Serial;
+    if (record.Kind == TIssueKind::Single) {
+        record.Count = 1;
+        record.Snapshot = snapshot ? *snapshot : TIssueSnapshot();
+    } else {
+        const auto blocked = blockedIn(poolId, SerialValue(take.First), SerialValue(take.Last), &error);
+        if (!blocked)
+            return failed<Result>(why, what, error, std::nullopt);
+        record.Count = SerialValue(take.Last) - SerialValue(take.First) + 1 - *blocked;
+    }
     if (!Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {take.Last, poolId}, &error)
-        || !Db::Commit(&error))
+        || !InsertIssueRecord(record, &error) || !Db::Commit(&error))
         return failed<Result>(why, what, error, std::nullopt);
+    take.RecordId = record.Id;
     answer(why, TAnswer::Done, QString());
     return take;
 }
 
-bool GiveBackNumbers(const TNumberTake& take, bool* givenBack, QString* error)
+bool GiveBackNumbers(const TNumberTake& take, bool* givenBack, QString* error, const QString& kept)
 {
     if (givenBack)
         *givenBack = false;
@@ -439,25 +477,28 @@ bool GiveBackNumbers(const TNumberTake& take, bool* givenBack, QString* error)
         return false;
     QString readError;
     const auto pool = readPool(take.PoolId, &readError);
-    if (!pool) {
+    if (!pool && !readError.isEmpty()) {
         Db::Rollback();
         setText(error, readError);
-        return readError.isEmpty(); // a pool deleted meanwhile has nothing to give back to
+        return false;
     }
-    // Only while nobody took a number after this printout's: otherwise they stay used.
-    if (pool->LastPrinted != take.Last) {
+    // Only while nobody took a number after this printout's: otherwise they stay used (and a
+    // pool deleted meanwhile has nothing to give back to).
+    const bool back = pool && pool->LastPrinted == take.Last;
+    if (back && !Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"),
+                          {IsBlank(take.Before) ? QVariant(QString()) : QVariant(take.Before), take.PoolId}, error)) {
         Db::Rollback();
-        return true;
+        return false;
     }
-    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"),
-                  {IsBlank(take.Before) ? QVariant(QString()) : QVariant(take.Before), take.PoolId}, error)) {
+    const TIssueFate fate = !back ? TIssueFate::Spoiled : kept.isEmpty() ? TIssueFate::GivenBack : TIssueFate::PrintedUpTo;
+    if (take.RecordId > 0 && !SetIssueFate(take.RecordId, fate, kept, error)) {
         Db::Rollback();
         return false;
     }
     if (!Db::Commit(error))
         return false;
     if (givenBack)
-        *givenBack = true;
+        *givenBack = back;
     return true;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "base/Answer.h"
+#include "model/svIssueRecord.h"
 #include "model/svPool.h"
 
 #include <QDateTime>
@@ -66,6 +67,7 @@ struct TNumberTake
     QString Before; // LastPrinted as it was stored before the take (may be empty)
     QString First;  // the first number taken
     QString Last;   // the last number taken: LastPrinted now
+    qint64 RecordId = 0; // the register's record of this take (store/svIssueRegister.h)
 };
 
 // Takes numbers for a printout in one write transaction, before anything is printed:
@@ -74,12 +76,17 @@ struct TNumberTake
 //    the stored LastPrinted (taken meanwhile) or the range is not inside the pool.
 // LastPrinted becomes the last number taken. Refused when the pool is gone or used up
 // ("pula numeracyjna została już wykorzystana"); Failed when the store cannot write.
+// The same transaction writes the take's record in the register, fate "unconfirmed": a single
+// prescription (first empty) with the snapshot given (or an empty one), a series without.
 std::optional<TNumberTake> TakeNumbers(qint32 poolId, const QString& first = QString(), const QString& last = QString(),
-                                       TAnswer* why = nullptr);
+                                       TAnswer* why = nullptr, const TIssueSnapshot* snapshot = nullptr);
 // Gives the numbers back (LastPrinted returns to take.Before) only while LastPrinted still
 // holds take.Last: once another printout took a number after them they stay used. *givenBack
-// tells which happened. False with *error when the store failed.
-bool GiveBackNumbers(const TNumberTake& take, bool* givenBack = nullptr, QString* error = nullptr);
+// tells which happened. The same transaction completes the take's record: "given-back", or
+// with kept (a series kept up to that number, take.Before) "printed-upto"; "spoiled" (with kept)
+// when the numbers could not go back. False with *error when the store failed.
+bool GiveBackNumbers(const TNumberTake& take, bool* givenBack = nullptr, QString* error = nullptr,
+                     const QString& kept = QString());
 // A confirmed serial printout of the whole remaining pool: Printed goes up by one.
 bool RecordSerialPrintout(qint32 poolId, QString* error = nullptr);
 
