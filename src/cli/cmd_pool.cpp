@@ -6,6 +6,7 @@
 #include "base/svGlobals.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
+#include "store/svIssueRegister.h"
 
 #include <QDir>
 
@@ -201,6 +202,31 @@ int poolNext(CliContext& ctx)
     return ExitDone;
 }
 
+int poolReport(CliContext& ctx)
+{
+    int rc = ExitDone;
+    if (ctx.args.size() != 1)
+        return ctx.usage();
+    auto pool = openPool(ctx, &rc, Schema::TStoreUse::Read);
+    if (!pool)
+        return rc;
+    QString error;
+    const auto r = ReportPool(pool->Id, &error);
+    if (!r) {
+        if (error.isEmpty())
+            return ctx.refuse(kNoPool);
+        return ctx.fail(StoreFailureText(QStringLiteral("Nie można odczytać rejestru wydanych recept"), error));
+    }
+    ctx.pair(QStringLiteral("size"), r->Size);
+    ctx.pair(QStringLiteral("printed_single"), r->PrintedSingle);
+    ctx.pair(QStringLiteral("printed_serial"), r->PrintedSerial);
+    ctx.pair(QStringLiteral("spoiled"), r->Spoiled);
+    ctx.pair(QStringLiteral("unconfirmed"), r->Unconfirmed);
+    ctx.pair(QStringLiteral("blocked"), r->Blocked);
+    ctx.pair(QStringLiteral("free"), r->Free);
+    return ExitDone;
+}
+
 int poolDelete(CliContext& ctx)
 {
     int rc = ExitDone;
@@ -244,6 +270,10 @@ SOLVIRA_CLI_COMMAND({QStringLiteral("pool blocks"), QStringLiteral("pool blocks 
                      poolBlocks});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool next"), QStringLiteral("pool next ID"),
                      QStringLiteral("the next number that may be printed (empty when used up)"), poolNext});
+SOLVIRA_CLI_COMMAND({QStringLiteral("pool report"), QStringLiteral("pool report ID"),
+                     QStringLiteral("the pool's numbers by what became of them: size, printed_single, printed_serial, "
+                                    "spoiled, unconfirmed, blocked, free (the last six add up to size)"),
+                     poolReport});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool delete"), QStringLiteral("pool delete ID"),
                      QStringLiteral("removes the pool and its blocks"), poolDelete});
 SOLVIRA_CLI_COMMAND({QStringLiteral("pool set-active"), QStringLiteral("pool set-active ID 0|1"),
