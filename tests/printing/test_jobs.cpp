@@ -4,6 +4,7 @@
 #include "printing/svPrintOrder.h"
 #include "printing/svPrinting.h"
 #include "store/svDBPula.h"
+#include "store/svIssueRegister.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -416,12 +417,14 @@ TEST_F(PrintOrders, NieKeepsTheNumbersUpToTheLastOnePrintedRight)
         bool takenAfter; // another printout took the next number meanwhile
         QString lastPrinted;
         int printed;
+        TIssueFate fate; // the register's record
+        qint64 kept;     // 0: none
     } cases[] = {
-        {"a jam after the fourth", 4, false, num(4), 0},
-        {"none came out right", 0, false, QString(), 0},
-        {"all came out right", 6, false, num(6), 1},
-        {"a number of another printout", -1, false, num(6), 0},
-        {"a later number taken meanwhile", 4, true, num(7), 0},
+        {"a jam after the fourth", 4, false, num(4), 0, TIssueFate::PrintedUpTo, 4},
+        {"none came out right", 0, false, QString(), 0, TIssueFate::GivenBack, 0},
+        {"all came out right", 6, false, num(6), 1, TIssueFate::Printed, 0},
+        {"a number of another printout", -1, false, num(6), 0, TIssueFate::Spoiled, 0},
+        {"a later number taken meanwhile", 4, true, num(7), 0, TIssueFate::Spoiled, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -431,6 +434,8 @@ TEST_F(PrintOrders, NieKeepsTheNumbersUpToTheLastOnePrintedRight)
         ASSERT_TRUE(order.Plan({layout(), pool.Id, {}, {}}, &why)) << qPrintable(why.Message);
         order.SetPages(2);
         ASSERT_TRUE(order.Take(&why));
+        const qint64 record = order.Taken()->RecordId;
+        EXPECT_EQ(ReadIssue(record)->Fate, TIssueFate::Unconfirmed);
         ASSERT_TRUE(order.Print());
         ASSERT_EQ(serials(order.Printed()), (QList<qint64>{1, 2, 3, 4, 5, 6}));
         if (c.takenAfter) {
@@ -441,9 +446,12 @@ TEST_F(PrintOrders, NieKeepsTheNumbersUpToTheLastOnePrintedRight)
         EXPECT_TRUE(order.FinishUpTo(lastGood, &why)) << qPrintable(why.Message);
         EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, c.lastPrinted);
         EXPECT_EQ(FindPoolById(pool.Id)->Printed, c.printed);
+        EXPECT_EQ(ReadIssue(record)->Fate, c.fate);
+        EXPECT_EQ(ReadIssue(record)->Kept, c.kept ? num(c.kept) : QString());
         // Recorded once: a second answer changes nothing.
         EXPECT_TRUE(order.FinishUpTo(QString(), &why));
         EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, c.lastPrinted);
+        EXPECT_EQ(ReadIssue(record)->Fate, c.fate);
         ASSERT_EQ(DeletePool(pool), 0);
     }
 
@@ -472,19 +480,25 @@ TEST_F(PrintOrders, AFailedFileGivesItsNumbersBackAFailedQueueKeepsThem)
         TAnswer why;
         ASSERT_TRUE(serial.Plan({layout(), pool.Id, {}, {}}, &why));
         ASSERT_TRUE(serial.Take(&why));
+        const qint64 serialRecord = serial.Taken()->RecordId;
         EXPECT_FALSE(serial.Print());
         EXPECT_EQ(serial.Printed().isEmpty(), file);
         EXPECT_FALSE(serial.NeedsQuestion());
         ASSERT_TRUE(serial.Finish(false, &why));
         EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, file ? QString() : num(6));
+        // Nothing on paper and given back; or possibly on paper: wasted.
+        const TIssueFate fate = file ? TIssueFate::GivenBack : TIssueFate::Spoiled;
+        EXPECT_EQ(ReadIssue(serialRecord)->Fate, fate);
 
         const TPulaData other = *AddPool(num(11), num(16));
         TSinglePrintOrder single;
         ASSERT_TRUE(single.Plan({layout(), other.Id}, &why));
         ASSERT_TRUE(single.Take(&why));
+        const qint64 singleRecord = single.Taken()->RecordId;
         EXPECT_FALSE(single.Print());
         ASSERT_TRUE(single.Finish(false, &why));
         EXPECT_EQ(FindPoolById(other.Id)->LastPrinted, file ? QString() : num(11)) << "single";
+        EXPECT_EQ(ReadIssue(singleRecord)->Fate, fate) << "single";
         ASSERT_EQ(DeletePool(pool), 0);
         ASSERT_EQ(DeletePool(other), 0);
     }
@@ -506,9 +520,13 @@ TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
     ASSERT_TRUE(second.Print());
     EXPECT_EQ(first.Printed(), QStringList{num(1)});
     EXPECT_EQ(second.Printed(), QStringList{num(2)});
+    const qint64 firstRecord = first.Taken()->RecordId;
+    const qint64 secondRecord = second.Taken()->RecordId;
     ASSERT_TRUE(first.Finish(false)); // a later number was taken: 1 stays used
     ASSERT_TRUE(second.Finish(true));
     EXPECT_EQ(FindPoolById(pool.Id)->LastPrinted, num(2));
+    EXPECT_EQ(ReadIssue(firstRecord)->Fate, TIssueFate::Spoiled);
+    EXPECT_EQ(ReadIssue(secondRecord)->Fate, TIssueFate::Printed);
     TSinglePrintOrder third;
     EXPECT_FALSE(third.Plan(request, &why));
     EXPECT_EQ(why.Outcome, TAnswer::Refused);
@@ -519,8 +537,10 @@ TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
     TSinglePrintOrder readOnly;
     ASSERT_TRUE(readOnly.Plan({layout(), other.Id}, &why));
     ASSERT_TRUE(Db::Exec(QStringLiteral("PRAGMA query_only = 1")));
+    const qint64 records = ListIssues({})->size();
     EXPECT_FALSE(readOnly.Take(&why));
     EXPECT_EQ(why.Outcome, TAnswer::Failed);
+    EXPECT_EQ(ListIssues({})->size(), records);
     EXPECT_TRUE(why.Message.contains(QStringLiteral("tylko do odczytu"))) << qPrintable(why.Message);
     EXPECT_FALSE(readOnly.Taken());
 }
