@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,9 +208,18 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(withDrugName("Bisocard"));
     f.close();
-    // Taking and giving back a number writes the store's first pages and a journal of about two
-    // pages: below 12 KB, which every document and picture here exceeds.
-    const qint64 limit = 12288;
+    // Rendering writes nothing to the store: 12 KB, which every document and picture here
+    // exceeds. Taking a number writes its record in the register at the store's end, so the
+    // printouts get a limit above the store's size (about 220 KB) and a logo of noise that makes
+    // even one prescription's PDF larger than that.
+    const qint64 small = 12288;
+    const qint64 large = 512 * 1024;
+    QImage logo(800, 800, QImage::Format_RGB32);
+    QRandomGenerator noise(20261213);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, noise.generate() | 0xff000000u);
+    ASSERT_TRUE(logo.save(QDir(data).filePath(QStringLiteral("logopict.png"))));
     const QString failed = QStringLiteral("Drukowanie nie powiodło się.\n");
     const struct
     {
@@ -216,14 +227,16 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
         QStringList args; // %O the output file
         const char* file;
         QString err; // %O the output file
+        qint64 limit;
     } cases[] = {
         { "render PNG", { "render", "--prescription", json, "--out", "%O", "--dpi", "300" }, "r.png",
-            QStringLiteral("nie można zapisać pliku %O\n") },
+            QStringLiteral("nie można zapisać pliku %O\n"), small },
         { "render PDF", { "render", "--prescription", json, "--out", "%O" }, "r.pdf",
-            QStringLiteral("nie można zapisać pliku %O\n") },
+            QStringLiteral("nie można zapisać pliku %O\n"), small },
         { "print-single",
-            { "print-single", "--pool", "1", "--prescription", json, "--pdf", "%O", "--confirm" }, "s.pdf", failed },
-        { "print-serial", { "print-serial", "--pool", "1", "--pdf", "%O", "--confirm" }, "z.pdf", failed },
+            { "print-single", "--pool", "1", "--prescription", json, "--pdf", "%O", "--confirm" }, "s.pdf", failed,
+            large },
+        { "print-serial", { "print-serial", "--pool", "1", "--pdf", "%O", "--confirm" }, "z.pdf", failed, large },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -233,13 +246,16 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
         QStringList roomy = args;
         roomy.replaceInStrings(QStringLiteral("--confirm"), QStringLiteral("--landscape")); // numbers go back
         ASSERT_EQ(runCli(roomy, data).exitCode, 0);
-        ASSERT_GT(QFileInfo(out).size(), limit);
+        ASSERT_GT(QFileInfo(out).size(), c.limit);
+        if (c.limit == large) { // the take's writes to the store stay within the limit
+            ASSERT_LT(QFileInfo(QDir(data).filePath(QStringLiteral("data_100.add"))).size(), c.limit - 16384);
+        }
         QFile earlier(out);
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
         earlier.write("earlier");
         earlier.close();
 
-        const CliRun r = runCliOnFullDisk(args, data, limit);
+        const CliRun r = runCliOnFullDisk(args, data, c.limit);
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_EQ(r.err, QString(c.err).replace(QStringLiteral("%O"), out));
         EXPECT_TRUE(r.out.isEmpty()) << qPrintable(r.out);
