@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -35,6 +36,32 @@ QStringList poolNumbersIn(const QString& pdf)
             if (code.startsWith(QStringLiteral("CODE-128:") + kStart.left(12)))
                 numbers << code.mid(9);
     return numbers;
+}
+
+// The register agrees with the paper: every number on a PDF is held by exactly one record, which
+// does not say it was given back, and pool 1's report adds up to its size.
+void expectRegisterHolds(const QString& dataFolder, const QStringList& onPaper)
+{
+    const CliRun list = runCli({"history", "list", "--pool", "1"}, dataFolder);
+    ASSERT_EQ(list.exitCode, 0) << qPrintable(list.err);
+    QHash<QString, QStringList> fates; // number: the fate of each record holding it
+    for (const QString& line : list.lines()) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(f.size(), 13) << qPrintable(line);
+        for (qint64 s = SerialValue(f.at(1)); s <= SerialValue(f.at(2)); ++s)
+            fates[num(s)] << f.at(5);
+    }
+    for (const QString& number : onPaper) {
+        ASSERT_EQ(fates.value(number).size(), 1) << qPrintable(number);
+        EXPECT_NE(fates.value(number).first(), QStringLiteral("given-back")) << qPrintable(number);
+    }
+    const CliRun report = runCli({"pool", "report", "1"}, dataFolder);
+    ASSERT_EQ(report.exitCode, 0) << qPrintable(report.err);
+    qint64 sum = 0;
+    for (const char* key : {"printed_single", "printed_serial", "spoiled", "unconfirmed", "blocked", "free"})
+        sum += report.value(QLatin1String(key)).toLongLong();
+    EXPECT_EQ(sum, report.value(QStringLiteral("size")).toLongLong());
+    EXPECT_EQ(sum, 1000);
 }
 
 QString writeJson(const TempDataFolder& dir)
@@ -84,6 +111,8 @@ TEST(PrintFlow, SinglePrintoutsStartedTogetherNeverShareANumber)
     EXPECT_EQ(distinct.size(), all.size());
     EXPECT_EQ(all.size(), 20 * 2 + 20 * 4);
     EXPECT_EQ(runCli({"pool", "next", "1"}, d).out, num(121) + QLatin1Char('\n'));
+    expectRegisterHolds(d, all);
+    EXPECT_EQ(runCli({"pool", "report", "1"}, d).value(QStringLiteral("printed_single")), QStringLiteral("120"));
 }
 
 TEST(PrintFlow, AKilledPrintoutNeverLetsAPrintedNumberBePrintedAgain)
@@ -120,6 +149,7 @@ TEST(PrintFlow, AKilledPrintoutNeverLetsAPrintedNumberBePrintedAgain)
     distinct.removeDuplicates();
     EXPECT_EQ(distinct, all);
     EXPECT_GE(all.size(), 4);
+    expectRegisterHolds(d, all);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
     db.setDatabaseName(d + QStringLiteral("/data_100.add"));
