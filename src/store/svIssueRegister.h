@@ -66,7 +66,7 @@ std::optional<TIssueRecord> ReadIssue(qint64 id, QString* error = nullptr);
 // numbers were not given back, then the newest.
 std::optional<TIssueRecord> FindIssueHolding(const QString& number, QString* error = nullptr);
 
-// A pool's numbers by what became of them; the seven figures after Size add up to Size.
+// A pool's numbers by what became of them; the six figures after Size add up to Size.
 // A number given back is free; the kept part of a series counts as printed in series and its
 // rest as what happened to it; blocked numbers count as blocked whatever the records say.
 // Numbers the pool no longer offers that no record holds (printed before the register existed,
