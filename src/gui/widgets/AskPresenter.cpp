@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -70,6 +72,12 @@ int presentChoice(const AskBox& box)
         dialog.setTextValue(box.choices.at(box.choice));
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+    // A screen reader names the list by the question, not only by the entry chosen in it.
+    if (auto* list = dialog.findChild<QComboBox*>()) {
+        list->setAccessibleName(box.text);
+        if (auto* label = dialog.findChild<QLabel*>())
+            label->setBuddy(list);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return int(box.choices.indexOf(dialog.textValue()));
