@@ -92,12 +92,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // After the show is done the frame is known; a window placed by its own code is fitted after that.
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(watched);
             const Qt::WindowType type = window->windowType();
-            if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog))
+            // Once at once, and once more when a window manager has had time to add its frame,
+            // whose title bar would otherwise stay above the screen.
+            if (window->isWindow() && (type == Qt::Window || type == Qt::Dialog)) {
                 QTimer::singleShot(0, window, [window] { FitWithinScreen(window); });
+                QTimer::singleShot(400, window, [window] { FitWithinScreen(window); });
+            }
         }
         return false;
     }
