@@ -5,6 +5,7 @@
 
 #include "document/svPrescription.h"
 #include "printing/svPrinting.h"
+#include "model/svIssueRecord.h"
 
 #include <QImage>
 
@@ -21,3 +22,13 @@ TIssueSnapshot IssueSnapshot(const TPrescription& prescription, const TFormSetti
 // sized by the sheet as a printer page would be. The number is the job's Number, if any.
 // False when the page is too small to hold a paper size.
 bool DrawSingleJobPage(QPainter& painter, const QSize& pageSize, int dpiX, int dpiY, const TPrintingData& job);
+
+// The prescription a register record's snapshot shows: its patient (chosen when the record had
+// one), drug lines, marks and dates; the reverse of IssueSnapshot.
+TPrescription PrescriptionFromSnapshot(const TIssueSnapshot& snapshot);
+
+// Draws a single prescription's record as it was printed: the snapshot with the record's first
+// number, the doctor and the date of that day, on the form settings given (today's layout). Only
+// to look at: nothing is printed and no number is taken. False as DrawSingleJobPage.
+bool DrawIssuePage(QPainter& painter, const QSize& pageSize, int dpiX, int dpiY, const TIssueRecord& record,
+                   const TFormSettings& settings, const QImage* logo);

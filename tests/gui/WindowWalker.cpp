@@ -7,6 +7,7 @@
 #include "import/svPulaImport.h"
 #include "model/svNumbers.h"
 #include "gui/tools/TFormControlSum.h"
+#include "gui/history/TFormWydaneRecepty.h"
 #include "gui/serial/TFormNrSerPrint.h"
 #include "gui/settings/TFormUstawieniaWizard.h"
 #include "gui/app/TFormAbout.h"
@@ -105,6 +106,10 @@ void visitMainWindow(const TWindowVisitor& visit, const qint64 poolId)
     {
         TFormControlSum calculator(&window);
         visitWithTabs(visit, QStringLiteral("Suma kontrolna"), &calculator);
+    }
+    {
+        TFormWydaneRecepty history(window.Settings().FormSettings(), &window);
+        visitWithTabs(visit, QStringLiteral("Wydane recepty"), &history);
     }
     ShowHelpTopic(100);
     if (HelpWindow())

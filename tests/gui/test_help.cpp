@@ -30,7 +30,7 @@
 namespace
 {
 // The topics the program's windows open.
-const int kOpenedTopics[] = {100, 201, 301, 302, 303, 304, 30201, 30202};
+const int kOpenedTopics[] = {100, 201, 301, 302, 303, 304, 305, 30201, 30202};
 
 QString ReadFile(const QString& path)
 {

@@ -15,6 +15,7 @@
 #include "gui/pools/TPanelPule.h"
 #include "gui/serial/TPanelWydrukSeryjny.h"
 #include "gui/issue/TPanelWystawienie.h"
+#include "gui/history/TFormWydaneRecepty.h"
 #include "ui_TFormMain.h"
 
 #include <QActionGroup>
@@ -203,6 +204,16 @@ void TFormMain::buildActions()
     connect(drugs, &QAction::triggered, this, [this] {
         TFormListaLekow list(TMedicine(), TFormListaLekow::TMode::Browse, this);
         list.exec();
+    });
+    QAction* issued = program->addAction(QStringLiteral("Wy&dane recepty..."));
+    issued->setObjectName(QStringLiteral("MWydaneRecepty"));
+    connect(issued, &QAction::triggered, this, [this] {
+        TFormWydaneRecepty history(m_settings.FormSettings(), this);
+        history.repeat = [this](const TPrescription& p) {
+            ShowIssuePanel();
+            return m_issuePanel && m_issuePanel->RepeatPrescription(p);
+        };
+        history.exec();
     });
     QAction* checkDigit = program->addAction(QStringLiteral("Cyfra kontrolna"));
     checkDigit->setObjectName(QStringLiteral("MCyfraKontrolna"));

@@ -217,6 +217,11 @@ void TPanelWystawienie::SearchPatient()
     if (!chosen)
         return;
     m_patient = *chosen;
+    showChosenPatient();
+}
+
+void TPanelWystawienie::showChosenPatient()
+{
     m_unprinted = true;
     m_filling = true;
     ui->EdPesel->setText(m_patient.pesel);

@@ -91,6 +91,10 @@ public:
     void ShowPoolProperties();
     void SetupIssuePreview();
     void PatientToPreview();
+    // An earlier prescription again, ready for a new number: its patient (chosen when
+    // prescription.PatientChosen, else only its texts in the fields, as typed), entitlement,
+    // marks and drug lines. Asks before an unprinted prescription is lost; false when kept.
+    bool RepeatPrescription(const TPrescription& prescription);
     // Prints the prescription; true when the printout counts as done.
     bool PrintPrescription();
 
@@ -117,6 +121,8 @@ protected:
 
 private:
     void patientFieldEdited();
+    // Shows m_patient, just chosen, in the patient fields and marks.
+    void showChosenPatient();
     void entitlementPicked(int index);
     void numberingToggled(bool on);
     void poolPicked();

@@ -78,6 +78,7 @@ const QList<THelpTopic>& HelpTopics()
         {30201, QStringLiteral("Rejestr pacjentów")},
         {30202, QStringLiteral("Rejestr leków")},
         {303, QStringLiteral("Wydruk seryjny")},
+        {305, QStringLiteral("Wydane recepty")},
         {101, QStringLiteral("Cyfra kontrolna")},
     };
     return topics;
