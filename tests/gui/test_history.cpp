@@ -261,3 +261,28 @@ TEST_F(HistoryTest, ExportWritesTheWholeFilteredListAsCsv)
     EXPECT_FALSE(bytes.contains(num(10).toLatin1()));
     Clock::reset();
 }
+
+TEST_F(HistoryTest, TheMenuOpensTheWindowAndItsRepeatSwitchesToTheIssuePanel)
+{
+    Clock::setNow(now);
+    single(now.addDays(-1), 4, kowalski());
+    OpenWindow();
+    m_window->ShowStartPage();
+    bool opened = false;
+    OnModal([&](QWidget* w) {
+        auto* d = qobject_cast<TFormWydaneRecepty*>(w);
+        ASSERT_TRUE(d);
+        opened = true;
+        EXPECT_EQ(d->RowCount(), 1);
+        EXPECT_TRUE(d->RepeatSelected()); // closes the window
+    });
+    auto* action = m_window->findChild<QAction*>(QStringLiteral("MWydaneRecepty"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->text(), QStringLiteral("Wy&dane recepty..."));
+    action->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(m_window->CurrentPatient().pesel, kPesel);
+    EXPECT_EQ(panel->DrugLines().size(), 2);
+    Clock::reset();
+}
