@@ -205,6 +205,12 @@ void TFormMain::buildActions()
         TFormListaLekow list(TMedicine(), TFormListaLekow::TMode::Browse, this);
         list.exec();
     });
+    QAction* checkDigit = program->addAction(QStringLiteral("Cyfra kontrolna"));
+    checkDigit->setObjectName(QStringLiteral("MCyfraKontrolna"));
+    connect(checkDigit, &QAction::triggered, this, [this] {
+        TFormControlSum calculator(this);
+        calculator.exec();
+    });
     QAction* issued = program->addAction(QStringLiteral("Wy&dane recepty..."));
     issued->setObjectName(QStringLiteral("MWydaneRecepty"));
     connect(issued, &QAction::triggered, this, [this] {
@@ -214,12 +220,6 @@ void TFormMain::buildActions()
             return m_issuePanel && m_issuePanel->RepeatPrescription(p);
         };
         history.exec();
-    });
-    QAction* checkDigit = program->addAction(QStringLiteral("Cyfra kontrolna"));
-    checkDigit->setObjectName(QStringLiteral("MCyfraKontrolna"));
-    connect(checkDigit, &QAction::triggered, this, [this] {
-        TFormControlSum calculator(this);
-        calculator.exec();
     });
     program->addSeparator();
     program->addAction(actions[5]);
