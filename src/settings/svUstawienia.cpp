@@ -58,6 +58,7 @@ void visitFields(TUstawienia& s, Visitor&& v)
     v("prn_seria_nastronie", s.prn_seria_nastronie);
     v("prn_dodatkowa_name", s.prn_dodatkowa_name);
     v("prn_dodatkowa_format", s.prn_dodatkowa_format);
+    v("pulaLimitWolnych", s.pulaLimitWolnych);
 }
 
 struct Reader

@@ -73,6 +73,8 @@ struct TUstawienia
     int prn_seria_nastronie = 1;
     QString prn_dodatkowa_name;
     QString prn_dodatkowa_format = QStringLiteral("A4");
+    // Fewer free numbers than this in the chosen pool and the issue, serial and pool panels say so.
+    int pulaLimitWolnych = 20;
 
     TUstawienia();
 

@@ -72,6 +72,8 @@ QList<TSettingRule> makeRules()
     r << integer("prn_seria_nastronie", 0, 99);
     r << text("prn_dodatkowa_name", 50);
     r << text("prn_dodatkowa_format", 30);
+    // 0: no warning.
+    r << integer("pulaLimitWolnych", 0, 1000);
     return r;
 }
 

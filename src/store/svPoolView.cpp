@@ -90,6 +90,29 @@ std::optional<TPoolUsage> PoolSingleUsage(const TPulaData& pool, QString* error)
     return u;
 }
 
+std::optional<qint64> PoolFreeNumbers(const TPulaData& pool, QString* error)
+{
+    const auto usage = PoolSingleUsage(pool, error);
+    if (!usage)
+        return std::nullopt;
+    return usage->left;
+}
+
+QString LowFreeNote(qint64 free, int limit)
+{
+    if (limit <= 0 || free >= limit)
+        return QString();
+    if (free <= 0)
+        return QStringLiteral("W tej puli nie ma już wolnych numerów.");
+    if (free == 1)
+        return QStringLiteral("Został tylko 1 wolny numer w tej puli.");
+    // Polish counts: 2-4, 22-24, ... take "wolne numery", except 12-14.
+    const qint64 ones = free % 10, tens = free % 100;
+    if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+        return QStringLiteral("Zostały tylko %1 wolne numery w tej puli.").arg(free);
+    return QStringLiteral("Zostało tylko %1 wolnych numerów w tej puli.").arg(free);
+}
+
 QString DigitsOnly(const QString& text)
 {
     QString digits;

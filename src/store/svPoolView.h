@@ -41,6 +41,13 @@ struct TPoolUsage
 // Nothing, with *error, when the blocked count cannot be read.
 std::optional<TPoolUsage> PoolSingleUsage(const TPulaData& pool, QString* error = nullptr);
 
+// The pool's free numbers: those after the last one used, without the blocked (the pool
+// report's "wolne"). The panels' low-free warnings all count through this.
+std::optional<qint64> PoolFreeNumbers(const TPulaData& pool, QString* error = nullptr);
+// The warning the panels show when fewer than limit numbers are free (limit 0: never); empty
+// when there are enough.
+QString LowFreeNote(qint64 free, int limit);
+
 // The new-pool dialog's number steps.
 // Only the digits of a typed or pasted text (blanks and separators dropped).
 QString DigitsOnly(const QString& text);

@@ -330,6 +330,9 @@ QStringList CollectUpgradeStatements()
     if (!Db::TableExists(QStringLiteral("data_112")))
         for (const char* s : kRegisterTables)
             add(l, s);
+    // The settings row's limit below which the panels warn that a pool runs out of free numbers.
+    if (missing(QStringLiteral("data_109"), QStringLiteral("pulaLimitWolnych")))
+        add(l, "ALTER TABLE data_109 ADD COLUMN pulaLimitWolnych INTEGER DEFAULT '20';");
     if (version < kSchemaVersion)
         l << QStringLiteral("PRAGMA user_version=%1;").arg(kSchemaVersion);
     return l;

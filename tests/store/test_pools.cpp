@@ -2,6 +2,7 @@
 #include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
+#include "store/svIssueRegister.h"
 #include "store/svPoolView.h"
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
@@ -93,6 +94,54 @@ TEST_F(PoolsTest, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
     ASSERT_TRUE(setLastPrinted(p.Id, num(10)));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), QString());
     EXPECT_EQ(NextFreeNumber(num(1), num(11)), QString()); // no such pool
+}
+
+// The panels' low-free warnings count what the pool report calls free, whatever became of the
+// numbers taken (blocks before and after the last used, a take given back).
+TEST_F(PoolsTest, FreeNumbersAreThePoolReportsFree)
+{
+    TPulaData p = *AddPool(num(1), num(40));
+    auto same = [&](const char* what) {
+        const TPulaData now = *FindPoolById(p.Id);
+        const auto free = PoolFreeNumbers(now);
+        const auto report = ReportPool(p.Id);
+        ASSERT_TRUE(free && report) << what;
+        EXPECT_EQ(*free, report->Free) << what;
+    };
+    same("new");
+    ASSERT_TRUE(AddBlock(p, 3, 5));
+    ASSERT_TRUE(AddBlock(p, 30, 34));
+    same("blocked");
+    ASSERT_TRUE(TakeNumbers(p.Id, num(1), num(12)));
+    same("series through a block");
+    const auto single = TakeNumbers(p.Id);
+    same("single");
+    ASSERT_TRUE(GiveBackNumbers(*single));
+    same("given back");
+    EXPECT_EQ(*PoolFreeNumbers(*FindPoolById(p.Id)), 40 - 12 - 5);
+}
+
+TEST(LowFreeNote, SaysHowManyAreLeftInPolishOnlyBelowTheLimit)
+{
+    const struct
+    {
+        qint64 free;
+        int limit;
+        const char* note;
+    } cases[] = {
+        {20, 20, ""},
+        {500, 20, ""},
+        {5, 0, ""}, // 0: no warnings
+        {19, 20, "Zostało tylko 19 wolnych numerów w tej puli."},
+        {5, 20, "Zostało tylko 5 wolnych numerów w tej puli."},
+        {12, 20, "Zostało tylko 12 wolnych numerów w tej puli."},
+        {3, 20, "Zostały tylko 3 wolne numery w tej puli."},
+        {22, 100, "Zostały tylko 22 wolne numery w tej puli."},
+        {1, 20, "Został tylko 1 wolny numer w tej puli."},
+        {0, 20, "W tej puli nie ma już wolnych numerów."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LowFreeNote(c.free, c.limit), QString::fromUtf8(c.note)) << c.free << " " << c.limit;
 }
 
 TEST_F(PoolsTest, TheIssueAndSerialListsOfferTheirOwnPools)

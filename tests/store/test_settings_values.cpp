@@ -5,6 +5,7 @@
 #include "settings/svUstawienia.h"
 #include "settings/svUstawieniaRules.h"
 #include "store/svDB.h"
+#include "store/svSchema.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -50,6 +51,8 @@ const QList<Refused>& refusedValues()
         {"daneId", QString(101, QChar(u'ż'))},
         {"Czcionka05", QString(31, QLatin1Char('F'))},
         {"prn_single_name", QString(51, QLatin1Char('P'))},
+        {"pulaLimitWolnych", QStringLiteral("-1")},
+        {"pulaLimitWolnych", QStringLiteral("1001")},
     };
     return cases;
 }
@@ -90,6 +93,7 @@ TEST_F(SettingsValues, TheModelTakesEveryValueItsControlAllows)
         {"swd_rcheight", "203"}, {"swd_rcheight", "211"}, {"CzcionkaRozmiar03", "999"}, {"regonDrukuj", "2"},
         {"prn_seria_nastronie", "99"}, {"WzorRecepty", "2007-05-17"}, {"swd_regon", "12345678901234"},
         {"boldBase", "true"}, {"swd_symbolkch", "17"}, {"swd_symbolkch", ""},
+        {"pulaLimitWolnych", "0"}, {"pulaLimitWolnych", "1000"},
     };
     for (const auto& [column, value] : accepted) {
         QString error;
@@ -101,6 +105,30 @@ TEST_F(SettingsValues, TheModelTakesEveryValueItsControlAllows)
     ASSERT_TRUE(s.Load());
     EXPECT_EQ(s.provider.swd_symbolkch, QStringLiteral("12 "));
     EXPECT_EQ(s.provider.swd_regon, QStringLiteral("12345678901234"));
+}
+
+// The low-free limit: 20 in a new row and in a store upgraded from before it, kept as saved.
+TEST_F(SettingsValues, LowFreeLimitStartsAtTwentyAndRoundTrips)
+{
+    TUstawienia s;
+    ASSERT_TRUE(s.Load());
+    EXPECT_EQ(s.pulaLimitWolnych, 20);
+    s.pulaLimitWolnych = 7;
+    s.daneId = QStringLiteral("lek. Jan");
+    QString error;
+    ASSERT_TRUE(s.Save(&error)) << qPrintable(error);
+    TUstawienia again;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.pulaLimitWolnych, 7);
+    EXPECT_EQ(stored(QStringLiteral("pulaLimitWolnych")), QStringLiteral("7"));
+
+    // A store from before the setting: the upgrade adds it at 20 and keeps the row's other values.
+    ASSERT_TRUE(Db::Exec(QStringLiteral("ALTER TABLE data_109 DROP COLUMN pulaLimitWolnych")));
+    ASSERT_TRUE(Schema::UpgradeSchema(&error, false)) << qPrintable(error);
+    TUstawienia upgraded;
+    ASSERT_TRUE(upgraded.Load());
+    EXPECT_EQ(upgraded.pulaLimitWolnych, 20);
+    EXPECT_EQ(upgraded.daneId, QStringLiteral("lek. Jan"));
 }
 
 // Save checks the whole object, so a caller that fills it with a bad value writes nothing.

@@ -468,6 +468,7 @@ void TFormMain::ShowStartPage() { switchTo(Panel::Start); }
 void TFormMain::ShowPoolPanel()
 {
     switchTo(Panel::Pools);
+    m_poolPanel->SetLowFreeLimit(m_settings.pulaLimitWolnych);
     m_poolPanel->FillPoolView();
 }
 

@@ -136,6 +136,8 @@ private:
     void showDrugRow(QTreeWidgetItem* row, const TMedicine& drug);
     void drugLinesChanged();
     bool hasChosenPool() const;
+    // The warning beside the next number that the chosen pool runs low; empty hides it.
+    void showLowFree(const QString& note);
     std::optional<int> paymentPosition() const;
 
     std::unique_ptr<Ui::TPanelWystawienie> ui;

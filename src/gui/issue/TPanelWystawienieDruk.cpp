@@ -137,12 +137,13 @@ void TPanelWystawienie::UpdateNumberingControls()
     const bool on = Numbering() && ui->CBLekiPula->count() > 0;
     for (QWidget* w : {static_cast<QWidget*>(ui->CBLekiPula), static_cast<QWidget*>(ui->BLekiEdPula),
                        static_cast<QWidget*>(ui->LabelLekiPula), static_cast<QWidget*>(ui->LabelLekiNastepny),
-                       static_cast<QWidget*>(ui->LabelLekiNumer)})
+                       static_cast<QWidget*>(ui->LabelLekiNumer), static_cast<QWidget*>(ui->LabelLekiMaloNumerow)})
         w->setEnabled(on);
 }
 
 void TPanelWystawienie::ShowNextNumber()
 {
+    showLowFree(QString());
     if (ui->CBLekiPula->count() == 0) {
         ui->LabelLekiNumer->setText(QStringLiteral("Jeden numer w puli"));
         return;
@@ -154,6 +155,15 @@ void TPanelWystawienie::ShowNextNumber()
     QString error;
     const auto pool = FindPoolById(ui->CBLekiPula->currentData().toInt(), &error);
     ui->LabelLekiNumer->setText(pool ? NextFreeNumber(pool->Start, pool->End, &error) : QString());
+    if (pool)
+        if (const auto free = PoolFreeNumbers(*pool))
+            showLowFree(LowFreeNote(*free, m_settings.pulaLimitWolnych));
+}
+
+void TPanelWystawienie::showLowFree(const QString& note)
+{
+    ui->LabelLekiMaloNumerow->setText(note);
+    ui->LabelLekiMaloNumerow->setVisible(!note.isEmpty());
 }
 
 void TPanelWystawienie::ShowPoolProperties()

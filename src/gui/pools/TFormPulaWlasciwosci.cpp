@@ -2,6 +2,7 @@
 
 #include "model/svNumbers.h"
 #include "gui/widgets/Ask.h"
+#include "store/svIssueRegister.h"
 #include "store/svPoolView.h"
 #include "gui/pools/TFormPulaListaBlokad.h"
 #include "ui_TFormPulaWlasciwosci.h"
@@ -46,7 +47,6 @@ void TFormPulaWlasciwosci::showPool()
     ui->EdLiczba->setText(QString::number(PoolSize(m_pool.Start, m_pool.End)));
     ui->EdTime->setText(PoolTimeText(m_pool));
     ui->EdPrinted->setText(QString::number(m_pool.Printed));
-    ui->EdRestricted->setText(QString::number(m_pool.Restricted));
     ui->EdLastPrinted->setText(m_pool.LastPrinted);
     QString error;
     if (const auto usage = PoolSingleUsage(m_pool, &error)) {
@@ -57,6 +57,27 @@ void TFormPulaWlasciwosci::showPool()
         ui->EdSingleLeft->setText(QStringLiteral("????"));
         Ask::error(StoreFailureText(QStringLiteral("Nie można policzyć zablokowanych numerów"), error));
     }
+    showAccounts();
+}
+
+void TFormPulaWlasciwosci::showAccounts()
+{
+    // The register's six figures; together they make "liczba recept".
+    QLineEdit* const edits[] = {ui->EdPrintedSingle, ui->EdPrintedSerial, ui->EdSpoiled,
+                                ui->EdUnconfirmed,   ui->EdRestricted,    ui->EdFree};
+    QString error;
+    const auto report = ReportPool(m_pool.Id, &error);
+    if (!report) {
+        for (QLineEdit* edit : edits)
+            edit->setText(QStringLiteral("????"));
+        ui->EdRestricted->setText(QString::number(m_pool.Restricted));
+        Ask::error(StoreFailureText(QStringLiteral("Nie można rozliczyć numerów puli"), error));
+        return;
+    }
+    const qint64 figures[] = {report->PrintedSingle, report->PrintedSerial, report->Spoiled,
+                              report->Unconfirmed,   report->Blocked,       report->Free};
+    for (int i = 0; i < 6; ++i)
+        edits[i]->setText(QString::number(figures[i]));
 }
 
 void TFormPulaWlasciwosci::ShowBlocks()

@@ -28,6 +28,8 @@ public:
 
 private:
     void showPool();
+    // What became of the pool's numbers, from the register of issued prescriptions.
+    void showAccounts();
     std::unique_ptr<Ui::TFormPulaWlasciwosci> ui;
     TPulaData m_pool;
 };

@@ -15,11 +15,14 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QStyle>
 
 namespace
 {
 // The narrowest the columns get; they widen to their texts.
 const QList<int> kPoolColumns = {145, 145, 125, 65, 45};
+// "ile recept", which carries the low-free warning.
+const int kCountColumn = 3;
 } // namespace
 
 TPanelPule::TPanelPule(QWidget* parent)
@@ -137,7 +140,23 @@ void TPanelPule::FillPoolView()
 
 QTreeWidgetItem* TPanelPule::SetPoolRow(const TPulaData& pool, QTreeWidgetItem* row)
 {
-    return FillRow(ui->LVPula, row, PoolRowTexts(pool), pool);
+    row = FillRow(ui->LVPula, row, PoolRowTexts(pool), pool);
+    // "ile recept" carries the warning of an active pool running low: an icon for the eye, the
+    // note as its tooltip and in the cell's accessible text for a screen reader.
+    QString note;
+    if (pool.Active)
+        if (const auto free = PoolFreeNumbers(pool))
+            note = LowFreeNote(*free, m_lowFreeLimit);
+    const QString cell = row->text(kCountColumn);
+    row->setIcon(kCountColumn, note.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    row->setToolTip(kCountColumn, note);
+    row->setData(kCountColumn, Qt::AccessibleTextRole, note.isEmpty() ? QVariant() : QVariant(cell + QStringLiteral(", ") + note));
+    return row;
+}
+
+void TPanelPule::SetLowFreeLimit(int limit)
+{
+    m_lowFreeLimit = limit;
 }
 
 void TPanelPule::ClearPoolView()

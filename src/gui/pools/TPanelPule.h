@@ -29,6 +29,9 @@ public:
     QTreeWidgetItem* SetPoolRow(const TPulaData& pool, QTreeWidgetItem* row = nullptr);
     // The row actions follow the selection; serial printing only for an active pool not used up.
     void UpdatePoolActions();
+    // Rows of active pools with fewer free numbers than this are marked (0: none); the window
+    // passes the setting before it fills the list.
+    void SetLowFreeLimit(int limit);
     // Empties the list (the window closes).
     void ClearPoolView();
     std::optional<TPulaData> SelectedPool() const;
@@ -58,4 +61,5 @@ private:
     QAction* m_delete = nullptr;
     QAction* m_block = nullptr;
     QAction* m_serial = nullptr;
+    int m_lowFreeLimit = 20;
 };

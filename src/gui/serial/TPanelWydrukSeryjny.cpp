@@ -306,10 +306,13 @@ void TPanelWydrukSeryjny::FillRangeLists()
         ui->CBStart->clear();
         ui->CBEnd->clear();
         ui->EdNum->setText(QStringLiteral("????"));
+        showLowFree(QString());
         const auto pool = storedChosenPool(&busy);
         if (!pool)
             return;
         ui->CBDrPula->setItemData(ui->CBDrPula->currentIndex(), QVariant::fromValue(*pool), kPoolRecordRole);
+        if (const auto free = PoolFreeNumbers(*pool))
+            showLowFree(LowFreeNote(*free, m_settings.pulaLimitWolnych));
         const qint64 first = IsBlank(pool->LastPrinted) ? SerialValue(pool->Start) : SerialValue(pool->LastPrinted) + 1;
         const qint64 last = SerialValue(pool->End);
         // Bounded fields, never a list of every serial: a pool may hold millions.
@@ -319,6 +322,12 @@ void TPanelWydrukSeryjny::FillRangeLists()
         ui->CBEnd->setValue(last);
     }
     UpdateCount();
+}
+
+void TPanelWydrukSeryjny::showLowFree(const QString& note)
+{
+    ui->LPulaMaloNumerow->setText(note);
+    ui->LPulaMaloNumerow->setVisible(!note.isEmpty());
 }
 
 void TPanelWydrukSeryjny::UpdateCount()

@@ -85,6 +85,8 @@ private:
     QString askLastGoodNumber(const QStringList& printed);
     void geometryChanged();
     void poolProperties();
+    // The warning under the pool choice that the chosen pool runs low; empty hides it.
+    void showLowFree(const QString& note);
     void alignmentToggled(QToolButton* button, bool on);
     void raiseToMaximum();
 

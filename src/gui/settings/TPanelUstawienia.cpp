@@ -79,7 +79,8 @@ TPanelUstawienia::TPanelUstawienia(TUstawienia& settings, QWidget* parent)
     // The spins offer exactly the range the settings rules accept.
     const std::pair<QSpinBox*, QString> spins[] = {
         {ui->EdFrameSize, QStringLiteral("swd_framesize")}, {ui->EdUstawRamkiWewnPrzeryw, QStringLiteral("RamkiWewnPrzeryw")},
-        {ui->EdRcWidth, QStringLiteral("swd_rcwidth")}, {ui->EdRcHeight, QStringLiteral("swd_rcheight")}};
+        {ui->EdRcWidth, QStringLiteral("swd_rcwidth")}, {ui->EdRcHeight, QStringLiteral("swd_rcheight")},
+        {ui->EdPulaLimitWolnych, QStringLiteral("pulaLimitWolnych")}};
     for (const auto& [spin, column] : spins)
         limitToRule(spin, column);
     for (int i = 0; i < 10; ++i)
@@ -203,6 +204,7 @@ void TPanelUstawienia::ToControls()
         s.swd_rcheight = 210;
     ui->EdRcWidth->setValue(s.swd_rcwidth);
     ui->EdRcHeight->setValue(s.swd_rcheight);
+    ui->EdPulaLimitWolnych->setValue(s.pulaLimitWolnych);
     showPicture(QStringLiteral("drukpict"));
     showPicture(QStringLiteral("logopict"));
     int found = -1;
@@ -229,6 +231,7 @@ void TPanelUstawienia::FromControls()
     s.swd_framesize = ui->EdFrameSize->value();
     s.swd_rcwidth = ui->EdRcWidth->value();
     s.swd_rcheight = ui->EdRcHeight->value();
+    s.pulaLimitWolnych = ui->EdPulaLimitWolnych->value();
     s.frameexist = ui->CBObramowanie->isChecked();
     s.boldBase = ui->CBUstawBoldStale->isChecked();
     s.druk_Tekst = ui->EdSign->toPlainText().left(FindSettingRule(QStringLiteral("druk_Tekst"))->max);
