@@ -73,8 +73,8 @@ struct TRegisterStore
         record.prepare(QStringLiteral(
             "INSERT INTO data_112 (id, time, workstation, idpool, first, last, stem, first_serial, last_serial, count, "
             "kind, fate, idPacjenta, pesel, imie, nazwisko, miasto, kodPocztowy, ulica, nrDomu, KCh, dataWystawienia, "
-            "lekarz, prawoWyk) VALUES (?, ?, 'gabinet', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'Anna', ?, 'Łódź', '90-001', "
-            "'Piotrkowska', '12', '05 Łódzki', ?, 'lek. Jan Lis', '1234567')"));
+            "lekarz, prawoWyk) VALUES (?, ?, 'gabinet', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, 'Anna', ?, 'Łódź', "
+            "'90-001', 'Piotrkowska', '12', '05 Łódzki', ?, 'lek. Jan Lis', '1234567')"));
         QSqlQuery drug(Db::Connection());
         drug.prepare(QStringLiteral("INSERT INTO data_113 (idwpisu, lp, nazwa, postac, dawka, ilosc, jm, odplat, "
                                     "dawkowanie) VALUES (?, ?, ?, 'tabl.', '10 mg', 1, 'op.', '30%', '1 x dziennie')"));

@@ -71,7 +71,9 @@ void TFormPulaWlasciwosci::showAccounts()
         for (QLineEdit* edit : edits)
             edit->setText(QStringLiteral("????"));
         ui->EdRestricted->setText(QString::number(m_pool.Restricted));
-        Ask::error(StoreFailureText(QStringLiteral("Nie można rozliczyć numerów puli"), error));
+        // A pool no longer stored has nothing to account for; only a failing store is said.
+        if (!error.isEmpty())
+            Ask::error(StoreFailureText(QStringLiteral("Nie można rozliczyć numerów puli"), error));
         return;
     }
     const qint64 figures[] = {report->PrintedSingle, report->PrintedSerial, report->Spoiled,

@@ -150,7 +150,8 @@ QTreeWidgetItem* TPanelPule::SetPoolRow(const TPulaData& pool, QTreeWidgetItem* 
     const QString cell = row->text(kCountColumn);
     row->setIcon(kCountColumn, note.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
     row->setToolTip(kCountColumn, note);
-    row->setData(kCountColumn, Qt::AccessibleTextRole, note.isEmpty() ? QVariant() : QVariant(cell + QStringLiteral(", ") + note));
+    row->setData(kCountColumn, Qt::AccessibleTextRole,
+                 note.isEmpty() ? QVariant() : QVariant(cell + QStringLiteral(", ") + note));
     return row;
 }
 
