@@ -104,6 +104,7 @@ TEST_F(IssuePanelTest, APoolRunningLowIsSaidInTheIssueSerialAndPoolPanels)
 
     // The issue panel, beside the next number.
     m_window->ShowIssuePanel();
+    get<QTabWidget>("TabsWystawienie")->setCurrentIndex(1); // where the pool is chosen
     auto* pools = get<QComboBox>("CBLekiPula");
     auto* issueNote = get<QLabel>("LabelLekiMaloNumerow");
     pools->setCurrentIndex(pools->findData(low.Id));
