@@ -171,18 +171,28 @@ void BM_FirstScreenByPesel(benchmark::State& state)
     timeFirstScreen(state, f);
 }
 
-// The window's search text: a surname's beginning, which few records match, and a PESEL's.
+QDate lastDay()
+{
+    return kFirstTime.addSecs(qint64(kRecords) * 60).date();
+}
+
+// The window's search text: a surname's beginning, which few records match, and a PESEL's;
+// within the window's first range (the last 30 days) and over every record.
 void BM_FirstScreenByText(benchmark::State& state)
 {
     TIssueFilter f;
     f.Text = state.range(0) == 0 ? QStringLiteral("dąbrowski12") : pesel(1234).left(8);
+    if (state.range(1) == 30) {
+        f.From = lastDay().addDays(-29);
+        f.To = lastDay();
+    }
     timeFirstScreen(state, f);
 }
 
 // The window opens on the last 30 days; a range in the middle of the records as well.
 void BM_FirstScreenByDateRange(benchmark::State& state)
 {
-    const QDate last = kFirstTime.addSecs(qint64(kRecords) * 60).date();
+    const QDate last = lastDay();
     TIssueFilter f;
     f.From = last.addDays(-29 - int(state.range(0)));
     f.To = last.addDays(-int(state.range(0)));
@@ -246,7 +256,12 @@ void BM_TakeNumberWithRecord(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FirstScreenByPesel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstScreenByText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstScreenByText)
+    ->Args({0, 30})
+    ->Args({1, 30})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstScreenByDateRange)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportAllToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TakeNumberWithRecord)->Unit(benchmark::kMillisecond);
