@@ -63,9 +63,12 @@ struct TRegisterStore
         timer.start();
         if (!Schema::OpenStore(dir.path(), &error))
             return;
-        const auto added = AddPool(NumberWithSerial(kStart, 1), NumberWithSerial(kStart, 100000000), &error);
-        if (!added)
+        TAnswer why;
+        const auto added = AddPool(NumberWithSerial(kStart, 1), NumberWithSerial(kStart, 100000000), &why);
+        if (!added) {
+            error = why.Message + QLatin1Char(' ') + why.Reason;
             return;
+        }
         pool = *added;
         if (!Db::BeginImmediate(&error))
             return;
