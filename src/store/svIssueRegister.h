@@ -14,7 +14,8 @@
 //             proFamilia, proAuctore, przewlekle, dataWystawienia, dataRealizacji, lekarz, prawoWyk.
 //   data_113  the snapshot's drug lines: idwpisu (data_112.id), lp (1, 2, ...), nazwa, postac,
 //             dawka, ilosc, jm, odplat (as printed: "B", "30%", ...), dawkowanie, nieZamieniac.
-// Indexes: time; (pesel, time); (stem, last_serial); first; (idpool, first_serial); (idwpisu, lp).
+// Indexes: time; (pesel, time); (stem, last_serial); first; (idpool, first_serial); (idwpisu, lp);
+// nazwisko without letter case (the search text's surname).
 // Rows copy what they need and carry no foreign keys: deleting a patient, a drug or a pool
 // deletes no record.
 //

@@ -116,6 +116,14 @@ const char* const kRegisterTables[] = {
     "CREATE INDEX data_113_wpis ON data_113(idwpisu, lp);",
 };
 
+bool indexExists(const QString& name)
+{
+    QSqlQuery q(Db::Connection());
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"));
+    q.addBindValue(name);
+    return q.exec() && q.next();
+}
+
 int storedVersion()
 {
     QSqlQuery q(Db::Connection());
@@ -330,6 +338,9 @@ QStringList CollectUpgradeStatements()
     if (!Db::TableExists(QStringLiteral("data_112")))
         for (const char* s : kRegisterTables)
             add(l, s);
+    // The window's search text finds surnames through an index, not by reading every record.
+    if (!indexExists(QStringLiteral("data_112_nazwisko")))
+        add(l, "CREATE INDEX data_112_nazwisko ON data_112(nazwisko COLLATE NOCASE);");
     // The settings row's limit below which the panels warn that a pool runs out of free numbers.
     if (missing(QStringLiteral("data_109"), QStringLiteral("pulaLimitWolnych")))
         add(l, "ALTER TABLE data_109 ADD COLUMN pulaLimitWolnych INTEGER DEFAULT '20';");

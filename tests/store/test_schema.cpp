@@ -66,9 +66,10 @@ TEST(Schema, UpgradeOfAnOlderDictionaryCollectsTheStatementsInOrder)
     EXPECT_TRUE(l.at(ten).startsWith(QStringLiteral("CREATE TABLE data_112 (")));
     EXPECT_TRUE(l.at(ten + 1).startsWith(QStringLiteral("CREATE TABLE data_113 (")));
     EXPECT_EQ(l.at(ten + 7), QStringLiteral("CREATE INDEX data_113_wpis ON data_113(idwpisu, lp);"));
-    EXPECT_EQ(l.at(ten + 8), QStringLiteral("ALTER TABLE data_109 ADD COLUMN pulaLimitWolnych INTEGER DEFAULT '20';"));
+    EXPECT_EQ(l.at(ten + 8), QStringLiteral("CREATE INDEX data_112_nazwisko ON data_112(nazwisko COLLATE NOCASE);"));
+    EXPECT_EQ(l.at(ten + 9), QStringLiteral("ALTER TABLE data_109 ADD COLUMN pulaLimitWolnych INTEGER DEFAULT '20';"));
     EXPECT_EQ(l.last(), QStringLiteral("PRAGMA user_version=10;"));
-    EXPECT_EQ(l.size(), 6 + 1 + (15 + 12 + 2) + 4 + (2 + 2 + 2 + 1 + 2 + 6 + 20 + 20 + 20) + 2 + 8 + 1 + 1);
+    EXPECT_EQ(l.size(), 6 + 1 + (15 + 12 + 2) + 4 + (2 + 2 + 2 + 1 + 2 + 6 + 20 + 20 + 20) + 2 + 8 + 1 + 1 + 1);
     Db::Close();
 }
 
