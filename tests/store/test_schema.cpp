@@ -257,7 +257,7 @@ TEST(Schema, AStoreOfTheVersionBeforeGetsTheRegisterOnItsNextStartAndKeepsItsDat
     EXPECT_EQ(q.value(0).toInt(), 10);
     ASSERT_TRUE(q.exec("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'data_11_\\_%' ESCAPE '\\'")
                 && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 6);
+    EXPECT_EQ(q.value(0).toInt(), 7); // with the surname index of the search text
     ASSERT_TRUE(q.exec("SELECT lastprinted FROM data_101") && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("0112304500000000012390"));
     ASSERT_TRUE(q.exec("SELECT nazwisko FROM data_106") && q.next());
