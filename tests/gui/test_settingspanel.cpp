@@ -323,7 +323,7 @@ TEST_F(SettingsPanelTest, EverySpinOffersTheRangeOfItsSettingRule)
         {"spCzcionkaRozmiarSwiadczeniodawcaDane", "CzcionkaRozmiar04"}, {"spCzcionkaRozmiarReceptaNumer", "CzcionkaRozmiar05"},
         {"spCzcionkaRozmiarDatyNumer", "CzcionkaRozmiar06"}, {"spCzcionkaRozmiarProfilDane", "CzcionkaRozmiar07"},
         {"spCzcionkaRozmiarStopka", "CzcionkaRozmiar08"}, {"spCzcionkaRozmiarOdplatnosc", "CzcionkaRozmiar09"},
-        {"spCzcionkaRozmiarPacjentNapis", "CzcionkaRozmiar10"}};
+        {"spCzcionkaRozmiarPacjentNapis", "CzcionkaRozmiar10"}, {"EdPulaLimitWolnych", "pulaLimitWolnych"}};
     // Every spin of the panel is in the table: a new one cannot go without a rule.
     EXPECT_EQ(panel->findChildren<QSpinBox*>().size(), qsizetype(std::size(spins)));
     for (const auto& [name, column] : spins) {
