@@ -209,21 +209,17 @@ void BM_ExportAllToCsv(benchmark::State& state)
         return;
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("rejestr.csv"));
-    qsizetype rows = 0;
+    qint64 rows = 0;
     for (auto _ : state) {
         QString error;
-        const auto list = ListIssues(TIssueFilter(), -1, 0, &error);
-        if (!list) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        const QByteArray csv = IssuesCsv(*list);
         TOutputFile file(path);
-        if (!file.Open() || file.Device()->write(csv) != csv.size() || !file.Commit()) {
-            state.SkipWithError("cannot write");
+        const std::optional<qint64> written = file.Open() ? WriteIssuesCsv(TIssueFilter(), *file.Device(), &error)
+                                                          : std::nullopt;
+        if (!written || !file.Commit()) {
+            state.SkipWithError(error.isEmpty() ? "cannot write" : qPrintable(error));
             return;
         }
-        rows = list->size();
+        rows = *written;
     }
     state.counters["rows"] = double(rows);
 }

@@ -62,15 +62,6 @@ bool takeFilter(CliContext& ctx, TIssueFilter* f, int* rc)
     return true;
 }
 
-std::optional<QList<TIssueRow>> listed(CliContext& ctx, const TIssueFilter& filter, int* rc)
-{
-    QString error;
-    auto rows = ListIssues(filter, -1, 0, &error);
-    if (!rows)
-        *rc = ctx.fail(StoreFailureText(kReadRegister, error));
-    return rows;
-}
-
 int historyList(CliContext& ctx)
 {
     int rc = ExitDone;
@@ -81,12 +72,13 @@ int historyList(CliContext& ctx)
         return ctx.usage();
     if (!OpenCliStore(ctx, &rc, Schema::TStoreUse::Read))
         return rc;
-    const auto rows = listed(ctx, filter, &rc);
-    if (!rows)
-        return rc;
-    for (const TIssueRow& row : *rows)
+    QString error;
+    // Printed as read: a whole register is never held in memory.
+    const bool read = VisitIssues(filter, [&ctx](const TIssueRow& row) {
         ctx.record(IssueFields(row));
-    return ExitDone;
+        return true;
+    }, -1, 0, &error);
+    return read ? ExitDone : ctx.fail(StoreFailureText(kReadRegister, error));
 }
 
 int historyShow(CliContext& ctx)
@@ -136,16 +128,20 @@ int historyExport(CliContext& ctx)
         return ctx.refuse(refusal);
     if (!OpenCliStore(ctx, &rc, Schema::TStoreUse::Read))
         return rc;
-    const auto rows = listed(ctx, filter, &rc);
-    if (!rows)
-        return rc;
-    const QByteArray csv = IssuesCsv(*rows);
     TOutputFile out(path);
     const QString cannotWrite = QStringLiteral("nie można zapisać pliku %1").arg(path);
-    if (!out.Open() || out.Device()->write(csv) != csv.size() || !out.Commit())
+    if (!out.Open())
+        return ctx.fail(cannotWrite);
+    QString error;
+    const std::optional<qint64> records = WriteIssuesCsv(filter, *out.Device(), &error);
+    if (!records) {
+        out.Cancel();
+        return ctx.fail(StoreFailureText(kReadRegister, error));
+    }
+    if (!out.Commit())
         return ctx.fail(cannotWrite);
     ctx.pair(QStringLiteral("out"), path);
-    ctx.pair(QStringLiteral("records"), rows->size());
+    ctx.pair(QStringLiteral("records"), *records);
     return ExitDone;
 }
 } // namespace

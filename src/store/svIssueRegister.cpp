@@ -73,6 +73,34 @@ QDateTime parseTime(const QString& text)
     return last.steady ? QDateTime(date, time, Qt::OffsetFromUTC, last.offset) : QDateTime(date, time);
 }
 
+// kTimeFormat written out by hand: the format parser of QDateTime::toString costs more than the
+// rest of an exported line.
+QString timeText(const QDateTime& t)
+{
+    if (!t.isValid())
+        return QString();
+    const QDate d = t.date();
+    const QTime c = t.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return t.toString(kTimeFormat);
+    QString text(19, QLatin1Char('0'));
+    QChar* out = text.data();
+    auto put = [&out](int value, int digits, char after) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[i] = QLatin1Char(char('0' + value % 10));
+        out += digits;
+        if (after)
+            *out++ = QLatin1Char(after);
+    };
+    put(d.year(), 4, '-');
+    put(d.month(), 2, '-');
+    put(d.day(), 2, ' ');
+    put(c.hour(), 2, ':');
+    put(c.minute(), 2, ':');
+    put(c.second(), 2, 0);
+    return text;
+}
+
 TIssueRecord recordFromQuery(const TQuery& q)
 {
     TIssueRecord r;
@@ -110,9 +138,26 @@ QString csvField(const QString& text)
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
+
+QString csvHeader()
+{
+    return IssueColumns().join(QLatin1Char(';')) + QStringLiteral("\r\n");
+}
+
+void appendCsvLine(QString& text, const TIssueRow& row)
+{
+    const QStringList fields = IssueFields(row);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(';');
+        text += csvField(fields.at(i));
+    }
+    text += QStringLiteral("\r\n");
+}
 } // namespace
 
-std::optional<QList<TIssueRow>> ListIssues(const TIssueFilter& f, int limit, int offset, QString* error)
+bool VisitIssues(const TIssueFilter& f, const std::function<bool(const TIssueRow&)>& visit, int limit, int offset,
+                 QString* error)
 {
     setText(error, QString());
     QStringList where;
@@ -132,7 +177,7 @@ std::optional<QList<TIssueRow>> ListIssues(const TIssueFilter& f, int limit, int
     if (!f.Number.isEmpty()) {
         const QString stem = NumberWithSerial(f.Number, 0);
         if (stem.isEmpty())
-            return QList<TIssueRow>(); // not a number: nothing holds it
+            return true; // not a number: nothing holds it
         where << QStringLiteral("stem = ? AND last_serial >= ? AND first_serial <= ?");
         const qint64 serial = SerialValue(f.Number);
         params << stem << serial << serial;
@@ -168,23 +213,38 @@ std::optional<QList<TIssueRow>> ListIssues(const TIssueFilter& f, int limit, int
     TQuery q(sql, params);
     if (!q.Open()) {
         setText(error, q.LastError());
-        return std::nullopt;
+        return false;
     }
-    QList<TIssueRow> rows;
+    // One row reused: a million rows go by without a million records being built and freed.
+    TIssueRow row;
     while (q.Next()) {
-        TIssueRow row;
         row.Record = recordFromQuery(q);
         row.Pesel = q.Field(10).toString();
         row.Surname = q.Field(11).toString();
         row.Name = q.Field(12).toString();
         row.Drugs = q.Field(13).toInt();
         row.FirstDrug = q.Field(14).toString();
-        rows.append(std::move(row));
+        if (!visit(row))
+            return true;
     }
     if (q.Failed()) {
         setText(error, q.LastError());
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<QList<TIssueRow>> ListIssues(const TIssueFilter& f, int limit, int offset, QString* error)
+{
+    QList<TIssueRow> rows;
+    if (!VisitIssues(
+            f,
+            [&rows](const TIssueRow& row) {
+                rows.append(row);
+                return true;
+            },
+            limit, offset, error))
+        return std::nullopt;
     return rows;
 }
 
@@ -338,7 +398,7 @@ QStringList IssueColumns()
 QStringList IssueFields(const TIssueRow& row)
 {
     const TIssueRecord& r = row.Record;
-    return {r.Time.toString(kTimeFormat),
+    return {timeText(r.Time),
             r.First,
             r.Last,
             QString::number(r.Count),
@@ -355,14 +415,39 @@ QStringList IssueFields(const TIssueRow& row)
 
 QByteArray IssuesCsv(const QList<TIssueRow>& rows)
 {
-    QString text = IssueColumns().join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    for (const TIssueRow& row : rows) {
-        QStringList fields = IssueFields(row);
-        for (QString& field : fields)
-            field = csvField(field);
-        text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    }
+    QString text = csvHeader();
+    for (const TIssueRow& row : rows)
+        appendCsvLine(text, row);
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+std::optional<qint64> WriteIssuesCsv(const TIssueFilter& filter, QIODevice& out, QString* error)
+{
+    setText(error, QString());
+    // Written in pieces as the rows come: the list of a large register is never held whole.
+    constexpr qsizetype kPiece = 256 * 1024;
+    QString text = csvHeader();
+    bool written = out.write("\xEF\xBB\xBF", 3) == 3;
+    auto flush = [&out, &text, &written]() {
+        const QByteArray bytes = text.toUtf8();
+        written = written && out.write(bytes) == bytes.size();
+        text.clear();
+        return written;
+    };
+    qint64 count = 0;
+    text.reserve(kPiece + 1024);
+    const bool read = VisitIssues(
+        filter,
+        [&](const TIssueRow& row) {
+            appendCsvLine(text, row);
+            ++count;
+            return text.size() < kPiece || flush();
+        },
+        -1, 0, error);
+    if (!read)
+        return std::nullopt;
+    flush();
+    return count;
 }
 
 bool SetIssueFate(qint64 id, TIssueFate fate, const QString& kept, QString* error)

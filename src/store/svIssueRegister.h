@@ -26,9 +26,11 @@
 #include "model/svIssueRecord.h"
 
 #include <QDate>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct TIssueFilter
@@ -58,7 +60,11 @@ struct TIssueRow
     QString FirstDrug;  // the first drug line's name
 };
 
-// The filtered records, newest first (by time, then by id); limit < 0: all.
+// The filtered records, newest first (by time, then by id), handed to visit one at a time, which
+// answers false to stop; limit < 0: all. False with *error when the store could not be read.
+bool VisitIssues(const TIssueFilter& filter, const std::function<bool(const TIssueRow&)>& visit, int limit = -1,
+                 int offset = 0, QString* error = nullptr);
+// The same gathered in a list.
 std::optional<QList<TIssueRow>> ListIssues(const TIssueFilter& filter, int limit = -1, int offset = 0,
                                            QString* error = nullptr);
 // One record with its snapshot (single prescriptions).
@@ -93,6 +99,10 @@ QStringList IssueFields(const TIssueRow& row);
 // IssueColumns, one line a record ending in CR LF, ";" between fields, a field holding ";", a
 // quote or a line break quoted with its quotes doubled.
 QByteArray IssuesCsv(const QList<TIssueRow>& rows);
+// The filtered records written to out in that form as they are read; the number of records, or
+// nothing with *error when the store could not be read. A write that fails stops the writing:
+// the device (an output file) refuses to commit what it could not write.
+std::optional<qint64> WriteIssuesCsv(const TIssueFilter& filter, QIODevice& out, QString* error = nullptr);
 
 // Writes the fate (and kept number; empty: none). A transaction the caller holds is used as it
 // is. False with *error when the write failed or the record is gone.

@@ -8,6 +8,8 @@
 #include "store/svIssueRegister.h"
 #include "support/TestSupport.h"
 
+#include <QBuffer>
+
 #include <array>
 
 namespace
@@ -226,8 +228,14 @@ TEST_F(IssueRegisterTest, ListFiltersAndFindsTheRecordHoldingANumber)
         {"text: PESEL prefix", {{}, {}, {}, {}, 0, std::nullopt, std::nullopt, QStringLiteral("4405")}, {f, a}},
         {"text: number prefix", {{}, {}, {}, {}, 0, std::nullopt, std::nullopt, kOther.left(8)}, {d, c}},
     };
-    for (const auto& k : cases)
+    for (const auto& k : cases) {
         EXPECT_EQ(ids(k.filter), k.expected) << k.what;
+        // The export streams what the list holds, in the same order and form.
+        QBuffer streamed;
+        streamed.open(QIODevice::WriteOnly);
+        EXPECT_EQ(WriteIssuesCsv(k.filter, streamed), k.expected.size()) << k.what;
+        EXPECT_EQ(streamed.data(), IssuesCsv(*ListIssues(k.filter))) << k.what;
+    }
     EXPECT_EQ(ids({}, 2, 1), (QList<qint64>{e->RecordId, d}));
 
     const TIssueRow row = ListIssues({})->last();

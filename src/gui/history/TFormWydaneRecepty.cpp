@@ -1,5 +1,6 @@
 #include "gui/history/TFormWydaneRecepty.h"
 
+#include "base/BusyCursor.h"
 #include "base/Clock.h"
 #include "gui/history/IssueListModel.h"
 #include "gui/widgets/Ask.h"
@@ -218,21 +219,29 @@ bool TFormWydaneRecepty::ExportCsv()
                                               QStringLiteral("Pliki CSV (*.csv)"));
     if (path.isEmpty())
         return false;
-    QString error;
-    // The whole filtered list, not only the pages the list has read.
-    const std::optional<QList<TIssueRow>> rows = ListIssues(CurrentFilter(), -1, 0, &error);
-    if (!rows) {
-        Ask::error(error);
-        return false;
-    }
     QString refusal;
     if (!TOutputFile::Check(path, &refusal)) {
         Ask::error(refusal);
         return false;
     }
-    const QByteArray csv = IssuesCsv(*rows);
     TOutputFile out(path);
-    if (!out.Open() || out.Device()->write(csv) != csv.size() || !out.Commit()) {
+    if (!out.Open()) {
+        Ask::error(QStringLiteral("Nie udało się zapisać pliku %1.").arg(path));
+        return false;
+    }
+    QString error;
+    std::optional<qint64> written;
+    {
+        const BusyCursor busy;
+        // The whole filtered list, not only the pages the list has read.
+        written = WriteIssuesCsv(CurrentFilter(), *out.Device(), &error);
+    }
+    if (!written) {
+        out.Cancel();
+        Ask::error(error);
+        return false;
+    }
+    if (!out.Commit()) {
         out.Cancel();
         Ask::error(QStringLiteral("Nie udało się zapisać pliku %1.").arg(path));
         return false;
