@@ -2,6 +2,7 @@
 // entry, the offered range and its count, the arrangement, numbering, printouts to a PDF file and
 // to a real CUPS queue read back with zbarimg, what is recorded after the question, and the
 // preview agreeing with the printed page.
+#include "SerialPanelSteps.h"
 #include "UiTestSupport.h"
 
 #include "model/svNumbers.h"
@@ -118,18 +119,7 @@ protected:
         ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_101 SET lastprinted = ? WHERE id = ?"), {num(serial), pool.Id}));
     }
     TPulaData stored(const TPulaData& pool) const { return FindPoolById(pool.Id).value_or(TPulaData()); }
-    // Chooses an entry of a list as the user does, with the keyboard (which emits activated).
-    static bool pick(QComboBox* box, const QString& text)
-    {
-        const int index = box->findText(text, Qt::MatchFixedString);
-        if (index < 0)
-            return false;
-        FocusOn(box);
-        QTest::keyClick(box, Qt::Key_Home);
-        for (int i = 0; i < index; ++i)
-            QTest::keyClick(box, Qt::Key_Down);
-        return box->currentIndex() == index;
-    }
+    static bool pick(QComboBox* box, const QString& text) { return serial_steps::Pick(box, text); }
     // A check box takes a click on its box or caption only.
     static void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
     void pickPdfA4()
@@ -137,40 +127,8 @@ protected:
         ASSERT_TRUE(pick(get<QComboBox>("CBNazwaDrukarki"), Printers::kPdfPrinterName));
         ASSERT_TRUE(pick(get<QComboBox>("CBPaperNames"), QStringLiteral("A4")));
     }
-    // Types a serial into a range field: select all, the digits, then Tab.
-    static void typeSerial(TSerialEdit* edit, qint64 value)
-    {
-        FocusOn(edit);
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        TypeText(edit, QString::number(value).rightJustified(4, QLatin1Char('0')));
-        QTest::keyClick(edit, Qt::Key_Tab);
-    }
-    struct TDialogSeen
-    {
-        bool shown = false;
-        int proposed = -1;
-        bool readOnly = false;
-    };
-    // Presses "Drukuj" and drives the page-count dialog: pages < 0 keeps the proposed count.
-    TDialogSeen print(int pages = -1)
-    {
-        auto seen = std::make_shared<TDialogSeen>();
-        OnModalOf<TFormNrSerPrint>([seen, pages](TFormNrSerPrint* d) {
-            auto* spin = d->findChild<QSpinBox*>(QStringLiteral("EdLiczbaStron"));
-            seen->shown = true;
-            seen->proposed = spin->value();
-            seen->readOnly = spin->isReadOnly();
-            if (pages >= 0 && !spin->isReadOnly()) {
-                spin->setFocus();
-                spin->selectAll();
-                TypeText(spin, QString::number(pages));
-            }
-            Click(d, "BDalej");
-        });
-        QTest::mouseClick(get<QPushButton>("BRozmDrukuj"), Qt::LeftButton);
-        DropModalWatchers(); // a refused printout shows no dialog: the caller checks shown
-        return *seen;
-    }
+    static void typeSerial(TSerialEdit* edit, qint64 value) { serial_steps::TypeSerial(edit, value); }
+    serial_steps::TDialogSeen print(int pages = -1) { return serial_steps::Print(window.get(), pages); }
     QStringList questions() const
     {
         QStringList texts;
@@ -378,7 +336,7 @@ TEST_F(SerialPanelTest, WithoutNumbersOnePageIsProposedAndNothingIsRecorded)
     EXPECT_FALSE(window->SerialPreview()->Sheet().DrNumer);
     const QString pdf = folder.file(QStringLiteral("bez.pdf"));
     FilePicker::queueFileName(pdf);
-    const TDialogSeen seen = print(2);
+    const serial_steps::TDialogSeen seen = print(2);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.proposed, 1);
     EXPECT_FALSE(seen.readOnly);
