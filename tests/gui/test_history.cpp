@@ -91,12 +91,21 @@ TEST_F(HistoryTest, TheListShowsTheRegisterNewestFirstAndTheFiltersNarrowIt)
     single(now.addDays(-1), 3, ewa, TIssueFate::Unconfirmed);
     OpenWindow();
     TFormWydaneRecepty d(m_window->Settings().FormSettings(), m_window.get());
-    EXPECT_EQ(column(d, 1), (QStringList{num(3), num(10) + QStringLiteral(" – ") + num(19), num(2)}));
+    // A series' last number and the last one kept show their digits past its first number (as
+    // "288–587"); the mouse and a screen reader get them whole.
+    const QString range = num(10) + QStringLiteral(" – …980");
+    ASSERT_EQ(num(19), QStringLiteral("0112304500000000001980"));
+    EXPECT_EQ(column(d, 1), (QStringList{num(3), range, num(2)}));
+    auto* model = Child<QTableView>(&d, "LVRecepty")->model();
+    for (int role : {int(Qt::ToolTipRole), int(Qt::AccessibleTextRole)}) {
+        EXPECT_EQ(model->index(1, 1).data(role).toString(), num(10) + QStringLiteral(" – ") + num(19));
+        EXPECT_EQ(model->index(1, 6).data(role).toString(), QStringLiteral("wydrukowana do numeru %1").arg(num(11)));
+    }
     EXPECT_EQ(column(d, 2), (QStringList{QStringLiteral("Żak Ewa"), QString(), QStringLiteral("Kowalski Jan")}));
     EXPECT_EQ(column(d, 4).value(0), QStringLiteral("Polopiryna (+1)"));
     EXPECT_EQ(column(d, 5).value(1), QStringLiteral("seria (10)"));
     EXPECT_EQ(column(d, 6), (QStringList{QStringLiteral("niepotwierdzona"),
-                                         QStringLiteral("wydrukowana do numeru %1").arg(num(11)),
+                                         QStringLiteral("wydrukowana do numeru …186"),
                                          QStringLiteral("zwrócona")}));
 
     struct TCase
@@ -110,14 +119,14 @@ TEST_F(HistoryTest, TheListShowsTheRegisterNewestFirstAndTheFiltersNarrowIt)
          {num(2)}},
         {"PESEL prefix", [&] { Child<QLineEdit>(&d, "EdSzukaj")->setText(QStringLiteral("0227")); }, {num(3)}},
         {"number prefix", [&] { Child<QLineEdit>(&d, "EdSzukaj")->setText(num(10).left(20)); },
-         {num(10) + QStringLiteral(" – ") + num(19)}},
+         {range}},
         {"series only", [&] { Child<QComboBox>(&d, "CBRodzaj")->setCurrentIndex(2); },
-         {num(10) + QStringLiteral(" – ") + num(19)}},
+         {range}},
         {"given back", [&] { Child<QComboBox>(&d, "CBStan")->setCurrentIndex(2); }, {num(2)}},
         {"from 45 days back", [&] { Child<QDateEdit>(&d, "DEOd")->setDate(now.date().addDays(-45)); },
-         {num(3), num(10) + QStringLiteral(" – ") + num(19), num(2), num(1)}},
+         {num(3), range, num(2), num(1)}},
         {"up to 2 days back", [&] { Child<QDateEdit>(&d, "DEDo")->setDate(now.date().addDays(-2)); },
-         {num(10) + QStringLiteral(" – ") + num(19), num(2)}},
+         {range, num(2)}},
     };
     for (const TCase& c : cases) {
         Child<QLineEdit>(&d, "EdSzukaj")->clear();

@@ -1,11 +1,35 @@
 #include "gui/history/IssueListModel.h"
 
+#include <algorithm>
+
 namespace
 {
 enum Column { ColTime, ColNumber, ColPatient, ColPesel, ColDrugs, ColKind, ColFate, ColCount };
+
+// A number of the same series written as its digits from the first that differs from the
+// series' first number, after "…", as page ranges are written ("288–587"): two whole 22-digit
+// numbers side by side push the patient off the list. At least the check digit and the one
+// before it stay.
+QString TailAfter(const QString& first, const QString& number)
+{
+    if (first.size() != number.size())
+        return number;
+    qsizetype same = 0;
+    while (same < number.size() && first.at(same) == number.at(same))
+        ++same;
+    same = std::min(same, number.size() - 2);
+    return same <= 0 ? number : QStringLiteral("…") + number.mid(same);
+}
+
+QString NumbersText(const TIssueRecord& r, bool whole)
+{
+    if (r.First == r.Last)
+        return r.First;
+    return r.First + QStringLiteral(" – ") + (whole ? r.Last : TailAfter(r.First, r.Last));
+}
 } // namespace
 
-QString IssueFateText(const TIssueRecord& record)
+QString IssueFateText(const TIssueRecord& record, bool whole)
 {
     switch (record.Fate) {
     case TIssueFate::Printed:
@@ -13,7 +37,7 @@ QString IssueFateText(const TIssueRecord& record)
     case TIssueFate::GivenBack:
         return QStringLiteral("zwrócona");
     case TIssueFate::PrintedUpTo:
-        return QStringLiteral("wydrukowana do numeru %1").arg(record.Kept);
+        return QStringLiteral("wydrukowana do numeru %1").arg(whole ? record.Kept : TailAfter(record.First, record.Kept));
     case TIssueFate::Spoiled:
         return QStringLiteral("zepsuta");
     case TIssueFate::Unconfirmed:
@@ -50,14 +74,20 @@ int TIssueListModel::columnCount(const QModelIndex& parent) const
 
 QVariant TIssueListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const TIssueRow& r = m_rows.at(index.row());
+    // The shortened numbers in full for the mouse and for a screen reader.
+    const bool whole = role == Qt::ToolTipRole || role == Qt::AccessibleTextRole;
+    if (whole && (index.column() == ColNumber || index.column() == ColFate))
+        return index.column() == ColNumber ? NumbersText(r.Record, true) : IssueFateText(r.Record, true);
+    if (role != Qt::DisplayRole)
+        return {};
     switch (index.column()) {
     case ColTime:
         return r.Record.Time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     case ColNumber:
-        return r.Record.First == r.Record.Last ? r.Record.First : r.Record.First + QStringLiteral(" – ") + r.Record.Last;
+        return NumbersText(r.Record, false);
     case ColPatient:
         return QStringList{r.Surname, r.Name}.join(QLatin1Char(' ')).trimmed();
     case ColPesel:
@@ -68,7 +98,7 @@ QVariant TIssueListModel::data(const QModelIndex& index, int role) const
         return r.Record.Kind == TIssueKind::Single ? QStringLiteral("pojedyncza")
                                                    : QStringLiteral("seria (%1)").arg(r.Record.Count);
     case ColFate:
-        return IssueFateText(r.Record);
+        return IssueFateText(r.Record, false);
     default:
         return {};
     }

@@ -32,5 +32,6 @@ private:
     bool m_more = false; // the last page was full: there may be more
 };
 
-// What happened to a record, in the window's words ("wydrukowana do numeru …").
-QString IssueFateText(const TIssueRecord& record);
+// What happened to a record, in the window's words ("wydrukowana do numeru …"); the number kept
+// of a series whole, or shortened to its digits past the series' first number as the list shows it.
+QString IssueFateText(const TIssueRecord& record, bool whole = true);

@@ -12,6 +12,7 @@
 #include "store/svIssueRegister.h"
 #include "ui_TFormWydaneRecepty.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStandardPaths>
@@ -121,6 +122,9 @@ TFormWydaneRecepty::TFormWydaneRecepty(const TFormSettings& form, QWidget* paren
     connect(ui->BPomoc, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
     connect(ui->BZamknij, &QPushButton::clicked, this, &QDialog::reject);
     Reload();
+    // The window is mostly opened to look for someone: the search text takes the first keys
+    // (the date range would take arrow keys as changes of the year).
+    ui->EdSzukaj->setFocus();
 }
 
 TFormWydaneRecepty::~TFormWydaneRecepty() = default;
@@ -214,9 +218,12 @@ bool TFormWydaneRecepty::RepeatSelected()
 
 bool TFormWydaneRecepty::ExportCsv()
 {
-    const QString path = FilePicker::saveFile(this, QStringLiteral("Eksport CSV"),
-                                              FilePicker::userFolder(QStandardPaths::DocumentsLocation),
-                                              QStringLiteral("Pliki CSV (*.csv)"));
+    // A name to start from: Enter alone saves the export under the day it was made.
+    const QString suggested = QDir(FilePicker::userFolder(QStandardPaths::DocumentsLocation))
+                                  .filePath(QStringLiteral("wydane-recepty-%1.csv")
+                                                .arg(Clock::today().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString path =
+        FilePicker::saveFile(this, QStringLiteral("Eksport CSV"), suggested, QStringLiteral("Pliki CSV (*.csv)"));
     if (path.isEmpty())
         return false;
     QString refusal;

@@ -11,6 +11,7 @@ namespace FilePicker
 {
 // An empty result means the user cancelled.
 QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+// folder may end in a file name the dialog proposes.
 QString saveFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 
 // Where a dialog for the user's own files starts: the given standard folder (pictures,
