@@ -1,6 +1,8 @@
 #include "store/svDB.h"
 
 #include "base/svGlobals.h"
+#include "store/svDBServer.h"
+#include "store/svServerConnection.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +16,8 @@ namespace
 {
 const QString kConnection = QStringLiteral("data_100adm");
 QString g_path;
+Db::TEngine g_engine = Db::TEngine::Sqlite;
+QString g_serverName;
 Db::WaitNotice g_waitNotice;
 // How long a write waits for a lock before it is announced.
 constexpr int kMomentMs = 400;
@@ -175,6 +179,28 @@ bool Open(const QString& path, QString* error)
     return true;
 }
 
+bool OpenServer(const TServerConnection& connection, QString* error)
+{
+    Close();
+    if (!DbServer::Open(kConnection, connection, error)) {
+        Close();
+        return false;
+    }
+    g_engine = TEngine::Postgres;
+    g_serverName = connection.Describe();
+    return true;
+}
+
+TEngine Engine()
+{
+    return g_engine;
+}
+
+QString StoreName()
+{
+    return g_engine == TEngine::Postgres ? g_serverName : g_path;
+}
+
 void Close()
 {
     FreeSharedTables();
@@ -186,6 +212,8 @@ void Close()
         QSqlDatabase::removeDatabase(kConnection);
     }
     g_path.clear();
+    g_engine = TEngine::Sqlite;
+    g_serverName.clear();
 }
 
 bool IsOpen()
@@ -236,6 +264,17 @@ QStringList Translate(const QString& statementIn)
 bool ExecStatements(const QStringList& statements, QString* error)
 {
     QSqlQuery q(Connection());
+    if (g_engine == TEngine::Postgres) {
+        // The server's statements are written for it: nothing to translate.
+        for (const QString& statement : statements) {
+            if (!q.exec(statement)) {
+                if (error)
+                    *error = sqlError(q.lastError()) + QStringLiteral(" [") + statement + QLatin1Char(']');
+                return false;
+            }
+        }
+        return true;
+    }
     for (const QString& statement : statements) {
         // Each statement is translated when it runs: a rebuild must see the schema that the
         // statements before it made.
@@ -283,12 +322,16 @@ QString LikeLoose(const QString& text)
 
 bool TableExists(const QString& table)
 {
+    if (g_engine == TEngine::Postgres)
+        return DbServer::TableExists(Connection(), table);
     QSqlQuery q(Connection());
     return run(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {table}, nullptr) && q.next();
 }
 
 QStringList Columns(const QString& table)
 {
+    if (g_engine == TEngine::Postgres)
+        return DbServer::Columns(Connection(), table);
     QStringList names;
     for (const ColumnInfo& c : tableInfo(table))
         names << c.name;
@@ -297,6 +340,8 @@ QStringList Columns(const QString& table)
 
 int ColumnSize(const QString& table, const QString& column)
 {
+    if (g_engine == TEngine::Postgres)
+        return DbServer::ColumnSize(Connection(), table, column);
     for (const ColumnInfo& c : tableInfo(table)) {
         if (c.name.compare(column, Qt::CaseInsensitive) != 0)
             continue;
@@ -315,6 +360,15 @@ void SetWaitNotice(WaitNotice notice)
 bool BeginImmediate(QString* error)
 {
     QSqlQuery q(Connection());
+    if (g_engine == TEngine::Postgres) {
+        // The server takes row and table locks as statements need them and waits on its own.
+        if (!q.exec(QStringLiteral("BEGIN"))) {
+            if (error)
+                *error = sqlError(q.lastError());
+            return false;
+        }
+        return true;
+    }
     if (g_waitNotice) {
         // A short first try: only a lock held longer than a moment is announced.
         q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kMomentMs));

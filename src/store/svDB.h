@@ -12,6 +12,9 @@
 //    the original engine's dialect (ALTER ... ALTER COLUMN, AUTOINC, LOGICAL, CONSTRAINT NOT NULL)
 //    are translated here; a column's type or default change becomes a table rebuild that keeps
 //    rows, ids and indexes.
+// The same layer runs on a PostgreSQL server (Db::OpenServer) that several computers share; the
+// server's tables carry a hidden rowid identity column so that stored order and row addressing
+// mean the same on both engines.
 // Errors: functions answer false / empty and keep the engine's message in LastError().
 #pragma once
 
@@ -26,17 +29,28 @@
 #include <memory>
 #include <optional>
 
+struct TServerConnection;
+
 namespace Db
 {
 inline const QString kFileName = QStringLiteral("data_100.add");
 
+enum class TEngine { Sqlite, Postgres };
+// The engine of the open store (Sqlite when none is open).
+TEngine Engine();
+
 // Opens (creating when asked) the database file; sets the safety pragmas (rollback journal,
 // synchronous=FULL, a busy timeout so a second process waits). False with a message.
 bool Open(const QString& path, QString* error = nullptr);
+// Connects to the server; false with "Brak połączenia z serwerem bazy danych: " and libpq's reason.
+bool OpenServer(const TServerConnection& connection, QString* error = nullptr);
 void Close();
 bool IsOpen();
 QSqlDatabase Connection();
+// The open file's path; empty on the server.
 QString FilePath();
+// Where the open store is, for messages: the file's path or the server's connection (no password).
+QString StoreName();
 
 // Runs statements in order inside one transaction: all or nothing.
 bool ExecScript(const QStringList& statements, QString* error = nullptr);
