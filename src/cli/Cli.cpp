@@ -45,7 +45,7 @@ int CliContext::usage(const QString& reason)
 {
     if (!reason.isEmpty())
         err << reason << '\n';
-    err << "usage: solvira-cli [--data DIR] " << usageText << '\n';
+    err << "usage: solvira-cli [--data DIR] [--db CONNECTION] " << usageText << '\n';
     return ExitUsage;
 }
 

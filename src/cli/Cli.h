@@ -32,6 +32,7 @@ public:
 
     QStringList args;        // the arguments after the command name
     QString dataOverride;    // --data DIR, or empty
+    QString dbOverride;      // --db CONNECTION; a null text when not given
     QTextStream& out;
     QTextStream& err;
     QString usageText;       // the running command's usage line

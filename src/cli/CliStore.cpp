@@ -1,5 +1,7 @@
 #include "cli/CliStore.h"
 
+#include "store/svStoreChoice.h"
+
 #include <QDir>
 
 bool OpenCliStore(CliContext& ctx, int* exitCode, Schema::TStoreUse use)
@@ -9,7 +11,7 @@ bool OpenCliStore(CliContext& ctx, int* exitCode, Schema::TStoreUse use)
         return false;
     }
     QString error, warning;
-    if (!Schema::OpenStore(QDir::currentPath(), &error, use, &warning)) {
+    if (!OpenChosenStore(QDir::currentPath(), ctx.dbOverride, &error, use, &warning)) {
         *exitCode = ctx.fail(error);
         return false;
     }

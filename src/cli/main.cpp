@@ -20,8 +20,10 @@ namespace
 {
 void printHelp(QTextStream& s)
 {
-    s << "usage: solvira-cli [--data DIR] COMMAND ...\n\n"
+    s << "usage: solvira-cli [--data DIR] [--db CONNECTION] COMMAND ...\n\n"
       << "The data folder is DIR, else $SOLVIRA_HOME, else the per-user data folder.\n"
+      << "The store is the PostgreSQL server CONNECTION (postgresql://... or key=value), else $SOLVIRA_DB,\n"
+      << "else [baza] polaczenie of the data folder's solvira.ini, else the data folder's file.\n"
       << "Exit codes: 0 done, 1 input refused, 2 usage error, 3 other failure.\n\nCommands:\n";
     std::vector<CliCommand> sorted = Cli::commands();
     std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -126,14 +128,25 @@ int run(QGuiApplication& app, QTextStream& out, QTextStream& err)
 {
     QStringList args = app.arguments().mid(1);
     QString data;
-    if (args.size() >= 2 && args.first() == QLatin1String("--data")) {
-        data = args.at(1);
-        args.remove(0, 2);
-        // An empty folder name would silently fall back to the per-user folder.
-        if (TrimBlanks(data).isEmpty()) {
-            err << "folder danych (--data) nie może być pusty\n";
-            return ExitRefused;
+    QString db; // null: not given
+    // The global options, in either order, before the command.
+    while (args.size() >= 2 && (args.first() == QLatin1String("--data") || args.first() == QLatin1String("--db"))) {
+        if (args.first() == QLatin1String("--data")) {
+            data = args.at(1);
+            // An empty folder name would silently fall back to the per-user folder.
+            if (TrimBlanks(data).isEmpty()) {
+                err << "folder danych (--data) nie może być pusty\n";
+                return ExitRefused;
+            }
+        } else {
+            db = args.at(1);
+            // An empty connection would silently fall back to the next choice.
+            if (TrimBlanks(db).isEmpty()) {
+                err << "połączenie z serwerem bazy danych (--db) nie może być puste\n";
+                return ExitRefused;
+            }
         }
+        args.remove(0, 2);
     }
     if (args.isEmpty()) {
         printHelp(err);
@@ -151,9 +164,10 @@ int run(QGuiApplication& app, QTextStream& out, QTextStream& err)
         return ExitUsage;
     }
     CliContext ctx(args.mid(words), data, out, err);
+    ctx.dbOverride = db;
     ctx.usageText = command->usage;
     if (ctx.args.contains(QLatin1String("--help"))) {
-        out << "usage: solvira-cli [--data DIR] " << command->usage << '\n' << command->summary << '\n';
+        out << "usage: solvira-cli [--data DIR] [--db CONNECTION] " << command->usage << '\n' << command->summary << '\n';
         return ExitDone;
     }
     const int rc = command->run(ctx);

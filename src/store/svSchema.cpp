@@ -94,7 +94,7 @@ const char* const kIndexes[] = {
 // The version the file's header holds (PRAGMA user_version): the steps that correct data rather
 // than add columns run once, while the stored version is below their own.
 const int kMainBaseUnitsVersion = 9;
-const int kSchemaVersion = 10;
+const int kSchemaVersion = Schema::kStoreVersion;
 
 // 10: the register of issued prescriptions (store/svIssueRegister.h tells what the columns hold).
 // No foreign keys: deleting a patient, a drug or a pool deletes no record.

@@ -6,8 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+struct TServerConnection;
+
 namespace Schema
 {
+// The schema's version: the file keeps it in PRAGMA user_version, a server in table solvira_schema.
+inline constexpr int kStoreVersion = 10;
+
 // The statements the upgrade would run against the open database, in the order collected;
 // empty when the schema is current. Every test sees the schema as it was before the upgrade.
 // Columns are tested as they are; a step that corrects data runs while the version the file's
@@ -41,4 +46,16 @@ bool QuickCheck(QString* finding = nullptr);
 // The reason a store could not be opened, said in Polish for the user, with the engine's own words kept
 // in brackets for whoever helps; a cause it does not recognise stays as it is.
 QString ExplainStoreFailure(const QString& cause);
+
+// The server's side (svSchemaServer.cpp). The version the server's tables are at; 0 without them.
+int ServerSchemaVersion();
+// Creates the tables on the open server, or brings an older server's up to date, in one
+// transaction; a fresh base gets the shipped ATC groups and main drug base. Refused, changing
+// nothing, on a server whose version is newer than this program's.
+bool InitServerSchema(QString* error = nullptr);
+// Connects and checks the version: a server that is not at this program's version is refused
+// (a newer one needs a newer program; an older one, or one without tables, needs db init).
+bool OpenServerStore(const TServerConnection& connection, QString* error = nullptr);
+// The refusal of a server whose version is newer than kStoreVersion.
+QString NewerServerText(int version);
 } // namespace Schema

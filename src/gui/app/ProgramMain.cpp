@@ -10,6 +10,7 @@
 #include "gui/widgets/svShellWidgets.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
+#include "store/svStoreChoice.h"
 #include "gui/widgets/AskPresenter.h"
 #include "gui/widgets/WindowFit.h"
 #include "gui/widgets/StoreWaitNote.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QStatusBar>
 
 namespace
@@ -79,8 +81,9 @@ int RunProgram(const QStringList& args)
     InstallStoreWaitNote();
     // The store is opened (checked and brought up to date) before any window exists; a store that
     // cannot be opened, is empty or damaged ends the program with its reason (naming the file and
-    // its backup) instead of a window on half a database.
-    if (!Schema::OpenStore(QDir::currentPath(), &error)) {
+    // its backup) instead of a window on half a database. A server named by SOLVIRA_DB or
+    // solvira.ini is opened instead of the file, and is refused unless it is at this version.
+    if (!OpenChosenStore(QDir::currentPath(), QString(), &error)) {
         Ask::error(error);
         Db::Close();
         RemoveStoreWaitNote();
@@ -96,6 +99,12 @@ int RunProgram(const QStringList& args)
             if (tightened)
                 window.statusBar()->showMessage(QStringLiteral("Folder danych był dostępny dla innych użytkowników "
                                                                "komputera; dostęp ograniczono do właściciela."));
+            // Which computers share the data: the server stays named in the status bar.
+            if (Db::Engine() == Db::TEngine::Postgres) {
+                auto* where = new QLabel(QStringLiteral("Baza danych na serwerze: ") + Db::StoreName());
+                where->setObjectName(QStringLiteral("storeName"));
+                window.statusBar()->addPermanentWidget(where);
+            }
             if (!qEnvironmentVariableIsEmpty("SOLVIRA_EXIT_AFTER_START"))
                 new CloseAfterFirstPaint(&window);
             window.show();
