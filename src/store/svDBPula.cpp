@@ -40,9 +40,11 @@ std::optional<qint64> firstUnblocked(qint32 poolId, qint64 serial, qint64 limit,
 {
     while (serial <= limit) {
         // Only blocks ending at or after the serial are read: blocks long passed cost nothing.
-        TQuery q(QStringLiteral("SELECT max(\"end\") FROM data_102 INDEXED BY data_102_koniec "
-                                "WHERE idpool = ? AND \"end\" >= ? AND start <= ?"),
-                 {poolId, serial, serial});
+        // The server's planner picks the index by itself.
+        static const QString onFile = QStringLiteral("SELECT max(\"end\") FROM data_102 INDEXED BY data_102_koniec "
+                                                     "WHERE idpool = ? AND \"end\" >= ? AND start <= ?");
+        static const QString onServer = QStringLiteral("SELECT max(\"end\") FROM data_102 WHERE idpool = ? AND \"end\" >= ? AND start <= ?");
+        TQuery q(Db::Engine() == Db::TEngine::Postgres ? onServer : onFile, {poolId, serial, serial});
         if (!q.Open() || !q.Next()) {
             setText(error, q.LastError());
             return std::nullopt;
@@ -180,7 +182,10 @@ std::optional<TPulaData> AddPool(const QString& first, const QString& last, TAns
                                  "VALUES (?, ?, 0, 0, 1, ?)"),
                   {first, last, now.toString(kTimeFormat)}, &error))
         return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
-    TQuery q(QStringLiteral("SELECT * FROM data_101 WHERE rowid = last_insert_rowid()"));
+    // The row just added: the connection's own last row (on the server: its rowid sequence's).
+    TQuery q(Db::Engine() == Db::TEngine::Postgres
+                 ? QStringLiteral("SELECT * FROM data_101 WHERE rowid = currval(pg_get_serial_sequence('data_101', 'rowid'))")
+                 : QStringLiteral("SELECT * FROM data_101 WHERE rowid = last_insert_rowid()"));
     if (!q.Open() || !q.Next())
         return failed<std::optional<TPulaData>>(why, what, q.LastError(), std::nullopt);
     TPulaData p = poolFromQuery(q);
@@ -253,12 +258,25 @@ bool SetPoolActive(qint32 id, bool active, QString* error)
 {
     if (!Db::BeginImmediate(error))
         return false;
-    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ?"), {active ? 1 : 0, id}, error)) {
-        Db::Rollback();
-        return false;
+    bool found = false;
+    TQuery q;
+    if (Db::Engine() == Db::TEngine::Postgres) {
+        // The server answers the changed row itself; it has no changes().
+        q.SetSql(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ? RETURNING id"), {active ? 1 : 0, id});
+        if (!q.Open()) {
+            setText(error, q.LastError());
+            Db::Rollback();
+            return false;
+        }
+        found = q.Next();
+    } else {
+        if (!Db::Exec(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ?"), {active ? 1 : 0, id}, error)) {
+            Db::Rollback();
+            return false;
+        }
+        q.SetSql(QStringLiteral("SELECT changes()"));
+        found = q.Open() && q.Next() && q.Field(0).toLongLong() > 0;
     }
-    TQuery q(QStringLiteral("SELECT changes()"));
-    const bool found = q.Open() && q.Next() && q.Field(0).toLongLong() > 0;
     q.SetSql(QString());
     if (!found) {
         Db::Rollback();

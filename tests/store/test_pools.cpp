@@ -1,10 +1,12 @@
-// Pools and blocks on a real database file.
+// Pools and blocks on a real database file; the first ones on the test server too.
 #include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
 #include "store/svIssueRegister.h"
 #include "store/svPoolView.h"
 #include "store/svSchema.h"
+#include "store/svServerConnection.h"
+#include "support/PgServer.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -34,7 +36,33 @@ protected:
     AskRecorder boxes;
 };
 
-TEST_F(PoolsTest, AddListFindAndDelete)
+// The same pool rules on the data folder's file and on a fresh database of the test server.
+class PoolsOnEachEngine : public ::testing::TestWithParam<Db::TEngine>
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        if (GetParam() == Db::TEngine::Sqlite) {
+            ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+            return;
+        }
+        SOLVIRA_REQUIRE_PG_SERVER(pg);
+        const QString db = pg.CreateDatabase(QStringLiteral("pools"));
+        ASSERT_FALSE(db.isEmpty());
+        ASSERT_TRUE(Db::OpenServer(*ParseServerConnection(pg.SocketConnection(db)), &error)) << qPrintable(error);
+        ASSERT_TRUE(Schema::InitServerSchema(&error)) << qPrintable(error);
+    }
+    void TearDown() override { Db::Close(); }
+    TempDataFolder dir;
+    FixedClock clock{QDateTime(QDate(2026, 12, 1), QTime(9, 30, 0))};
+    AskRecorder boxes;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, PoolsOnEachEngine, ::testing::Values(Db::TEngine::Sqlite, Db::TEngine::Postgres),
+                         [](const auto& info) { return info.param == Db::TEngine::Sqlite ? "File" : "Server"; });
+
+TEST_P(PoolsOnEachEngine, AddListFindAndDelete)
 {
     const auto p = AddPool(num(1), num(100));
     ASSERT_TRUE(p);
@@ -59,7 +87,7 @@ TEST_F(PoolsTest, AddListFindAndDelete)
     EXPECT_EQ(DeletePool(withBlock), 0); // gone already: still success
 }
 
-TEST_F(PoolsTest, BlocksKeepTheRestrictedCountAndOverlapsAreFound)
+TEST_P(PoolsOnEachEngine, BlocksKeepTheRestrictedCountAndOverlapsAreFound)
 {
     TPulaData p = *AddPool(num(1), num(100));
     ASSERT_TRUE(AddBlock(p, 5, 5));
@@ -80,7 +108,7 @@ TEST_F(PoolsTest, BlocksKeepTheRestrictedCountAndOverlapsAreFound)
     EXPECT_EQ(ListBlocks(p.Id)->size(), 1);
 }
 
-TEST_F(PoolsTest, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
+TEST_P(PoolsOnEachEngine, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
 {
     TPulaData p = *AddPool(num(1), num(10));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), num(1));

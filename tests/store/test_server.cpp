@@ -231,6 +231,55 @@ TEST(ServerStore, TheRestartedServerTakesNewConnections)
     Db::Close();
 }
 
+// A walk through the patients' table with the cursor: what it saw, step by step.
+QStringList walkPatients()
+{
+    QStringList seen;
+    TTable t(QStringLiteral("data_106"));
+    if (!t.Open())
+        return {t.LastError()};
+    for (const char* name : {"Łucja", "adam", "Żaneta"}) {
+        t.Append();
+        t.SetValue(QStringLiteral("imie"), QString::fromUtf8(name));
+        t.SetValue(QStringLiteral("dataUr"), QDate(1980, 1, 2));
+        t.SetValue(QStringLiteral("przewlekle"), true);
+        if (!t.Post())
+            return {t.LastError()};
+        seen << QStringLiteral("id %1").arg(t.AsInteger(QStringLiteral("IDPACJENTA")));
+    }
+    seen << QStringLiteral("count %1").arg(t.RecordCount());
+    seen << QStringLiteral("prefix %1").arg(t.Locate(QStringLiteral("imie"), QStringLiteral("łu"), true) ? t.AsString(QStringLiteral("imie")) : QString());
+    seen << QStringLiteral("prefix %1").arg(t.Locate(QStringLiteral("imie"), QStringLiteral("ŻA"), true) ? t.AsString(QStringLiteral("imie")) : QString());
+    seen << QStringLiteral("exact %1").arg(t.Locate(QStringLiteral("imie"), QStringLiteral("Adam")) ? QStringLiteral("found") : QStringLiteral("none"));
+    if (!t.EditOrAppend(QStringLiteral("idPacjenta"), 2))
+        return seen << QStringLiteral("no row 2");
+    t.SetValue(QStringLiteral("nazwisko"), QStringLiteral("Nowak"));
+    t.Post();
+    seen << t.AsString(QStringLiteral("imie")) + QLatin1Char(' ') + t.AsString(QStringLiteral("nazwisko")) + QLatin1Char(' ')
+            + t.AsString(QStringLiteral("dataur")) + QStringLiteral(" przewlekle=") + QString::number(t.AsBoolean(QStringLiteral("przewlekle")));
+    t.First();
+    seen << QStringLiteral("delete %1").arg(t.Delete());
+    for (t.First(); !t.Eof(); t.Next())
+        seen << t.AsString(QStringLiteral("imie"));
+    return seen;
+}
+
+TEST(ServerStore, TheTableCursorWalksTheServerAsItWalksTheFile)
+{
+    SOLVIRA_REQUIRE_PG_SERVER(pg);
+    TempDataFolder dir;
+    QString error;
+    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    const QStringList file = walkPatients();
+    Db::Close();
+    ASSERT_TRUE(Db::OpenServer(connection(pg.SocketConnection(pg.CreateDatabase())), &error)) << qPrintable(error);
+    ASSERT_TRUE(Schema::InitServerSchema(&error)) << qPrintable(error);
+    EXPECT_EQ(walkPatients(), file);
+    Db::Close();
+    EXPECT_EQ(file, (QStringList{"id 1", "id 2", "id 3", "count 3", "prefix Łucja", "prefix Żaneta", "exact none",
+                                 "adam Nowak 1980-01-02 przewlekle=1", "delete 1", "adam", "Żaneta"}));
+}
+
 TEST(StoreChoice, OptionThenEnvironmentThenIniThenTheFile)
 {
     TempDataFolder dir;
