@@ -3,6 +3,7 @@
 #include "base/Paths.h"
 #include "store/svDB.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -446,6 +449,60 @@ bool QuickCheck(QString* finding)
     return false;
 }
 
+namespace
+{
+// The integrity check reads the whole file: seconds for a register of a million records, at
+// every start of solvira-cli. A file that passed it and has not changed since is not read
+// again. "Not changed" is the same device, inode, size, modification time and status-change
+// time: every write moves the last two, and the status-change time cannot be set back, so a
+// file copied or restored over the store is checked anew.
+QString fileStamp(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1 %2 %3 %4.%5 %6.%7")
+        .arg(qulonglong(st.st_dev))
+        .arg(qulonglong(st.st_ino))
+        .arg(qlonglong(st.st_size))
+        .arg(qlonglong(st.st_mtim.tv_sec))
+        .arg(qlonglong(st.st_mtim.tv_nsec))
+        .arg(qlonglong(st.st_ctim.tv_sec))
+        .arg(qlonglong(st.st_ctim.tv_nsec));
+}
+
+bool passedUnchanged(const QString& path)
+{
+    QFile f(CheckedStampPath(path));
+    const QString stamp = fileStamp(path);
+    return !stamp.isEmpty() && f.open(QIODevice::ReadOnly) && QString::fromLatin1(f.readAll()).trimmed() == stamp;
+}
+
+// Best effort: a folder that cannot be written only means the next start checks again.
+// File times move in clock ticks, so a write a few milliseconds after a change can leave them as
+// they were: a file changed in the last seconds is not noted, and is checked at the next start.
+void rememberPassed(const QString& path)
+{
+    struct stat st{};
+    const qint64 now = QDateTime::currentSecsSinceEpoch(); // the file system's clock, not the program's
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || now - st.st_mtim.tv_sec < 3
+        || now - st.st_ctim.tv_sec < 3)
+        return;
+    const QString stamp = fileStamp(path);
+    QFile f(CheckedStampPath(path));
+    if (stamp.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    f.write(stamp.toLatin1() + '\n');
+    f.close();
+    Paths::makeFilePrivate(f.fileName());
+}
+} // namespace
+
+QString CheckedStampPath(const QString& storePath)
+{
+    return storePath + QStringLiteral(".kontrola");
+}
+
 bool OpenStore(const QString& folder, QString* error, TStoreUse use, QString* warning)
 {
     const QString path = QDir(folder).filePath(Db::kFileName);
@@ -484,7 +541,8 @@ bool OpenStore(const QString& folder, QString* error, TStoreUse use, QString* wa
         return refuse(QStringLiteral("plik nie zawiera tabel programu; nic nie zostało zmienione."));
     // Damage inside the file (a torn or overwritten page) shows only here: a writer would spread it.
     QString finding;
-    if (!QuickCheck(&finding)) {
+    const bool checked = passedUnchanged(path);
+    if (!checked && !QuickCheck(&finding)) {
         if (use == TStoreUse::Write)
             return refuse(QStringLiteral("plik jest uszkodzony (kontrola spójności: %1); nic nie zostało zapisane.").arg(finding));
         if (warning) {
@@ -494,6 +552,8 @@ bool OpenStore(const QString& folder, QString* error, TStoreUse use, QString* wa
         }
         return true; // read as it is: no upgrade, no index is written into a damaged file
     }
+    if (!checked)
+        rememberPassed(path);
     bool ok = UpgradeSchema(&cause);
     // The visits table that the upgrade creates is widened by the next upgrade; that one runs
     // now, so an installation is current after one start and later starts change nothing.

@@ -41,6 +41,8 @@ bool OpenStore(const QString& folder, QString* error = nullptr, TStoreUse use = 
 bool CreateStoreFile(const QString& path, QString* error = nullptr);
 // data_100.add.kopia: the store as it was before its last successful upgrade.
 QString BackupPath(const QString& storePath);
+// Where the file's state after its last passing integrity check is noted (beside the store).
+QString CheckedStampPath(const QString& storePath);
 // The engine's quick integrity check of the open store; false with its first finding.
 bool QuickCheck(QString* finding = nullptr);
 // The reason a store could not be opened, said in Polish for the user, with the engine's own words kept

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <functional>
 
@@ -156,6 +158,32 @@ TEST(DamagedStore, ReadingCommandsSayTheStoreIsDamaged)
     EXPECT_TRUE(r.err.contains(QStringLiteral("jest uszkodzona"))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(dir.file(Db::kFileName))) << qPrintable(r.err);
     EXPECT_EQ(digest(dir.file(Db::kFileName)), before);
+}
+
+// A store that passed the check and was not changed since opens without reading it all again;
+// a change after the check - however quick - brings the check back.
+TEST(DamagedStore, DamageAfterTheLastPassingCheckIsStillFound)
+{
+    TempDataFolder dir;
+    makeStore(dir);
+    const QString path = dir.file(Db::kFileName);
+    const QString stamp = Schema::CheckedStampPath(path);
+    // A file changed in the last seconds is not noted: wait until an open notes it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(stamp) && waited.elapsed() < 15000) {
+        ASSERT_TRUE(Schema::OpenStore(dir.path(), nullptr, Schema::TStoreUse::Read));
+        Db::Close();
+        if (!QFile::exists(stamp))
+            QTest::qWait(250);
+    }
+    ASSERT_TRUE(QFile::exists(stamp));
+    EXPECT_EQ(QFileInfo(stamp).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_TRUE(runCli({"pool", "list"}, dir.path()).err.isEmpty());
+    flipPage(path);
+    const CliRun r = runCli({"pool", "list"}, dir.path());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("jest uszkodzona"))) << qPrintable(r.err);
+    EXPECT_EQ(runCli({"pool", "add", num(1), num(9)}, dir.path()).exitCode, 3);
 }
 
 TEST(DamagedStore, OnlyAMissingFileMakesAFreshInstallation)
