@@ -5,9 +5,12 @@
 
 TFormSettings FormSettingsFromStore()
 {
-    // Without a settings row the defaults stand; reading must not create the row.
-    TQuery q(QStringLiteral("SELECT COUNT(*) FROM data_109"));
-    if (!q.Open() || !q.Next() || q.Field(0).toInt() == 0)
+    // Without a settings row (this workstation's, on a server) the defaults stand; reading must
+    // not create the row.
+    TTable& t = SettingsTable();
+    const bool haveRow = t.Open() && !t.Eof();
+    t.Close();
+    if (!haveRow)
         return {};
     TUstawienia settings;
     if (!settings.Load())

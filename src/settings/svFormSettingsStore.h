@@ -3,5 +3,5 @@
 
 #include "document/svFormSettings.h"
 
-// Reads the first row of the settings table of the open store.
+// Reads the settings row of the open store (this workstation's on a server).
 TFormSettings FormSettingsFromStore();

@@ -2,6 +2,7 @@
 
 #include "document/svLayout.h"
 #include "settings/svUstawieniaRules.h"
+#include "base/Clock.h"
 #include "base/svGlobals.h"
 #include "store/svDB.h"
 
@@ -140,6 +141,21 @@ QString* providerField(TSwiadczeniodawca& p, int i)
     return fields[i];
 }
 
+// On a server: when this workstation's row was last written, so that a new workstation takes the
+// provider from the row written last. The file's table has no such column.
+void stamp(TTable& t)
+{
+    if (t.HasField(QStringLiteral("zapisano")))
+        t.SetValue(QStringLiteral("zapisano"), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
+// What a new row starts with: on a server the practice's provider and doctor as another
+// workstation keeps them; the defaults otherwise.
+TFirstRunData firstRunStart()
+{
+    return ProviderFromOtherWorkstation().value_or(TFirstRunData());
+}
+
 // Appends the one settings row with the first run's data and the first start's form values. The
 // form values are written rather than left to the column defaults: the font column has a
 // default, so a row made by the defaults alone would never be recognised as new.
@@ -157,7 +173,9 @@ bool appendSettingsRow(TTable& t, TFirstRunData data, QString* error)
     Clamper{}("daneId2", data.daneId2);
     Clamper{}("regonDrukuj", data.regonDrukuj);
     Clamper{}("nrPrawaDrukuj", data.nrPrawaDrukuj);
+    Clamper{}("daneId1", data.daneId1);
     t.SetValue(QStringLiteral("daneId"), data.daneId);
+    t.SetValue(QStringLiteral("daneId1"), data.daneId1);
     t.SetValue(QStringLiteral("daneId2"), data.daneId2);
     t.SetValue(QStringLiteral("regonDrukuj"), data.regonDrukuj);
     t.SetValue(QStringLiteral("nrPrawaDrukuj"), data.nrPrawaDrukuj);
@@ -167,6 +185,7 @@ bool appendSettingsRow(TTable& t, TFirstRunData data, QString* error)
     t.SetValue(QStringLiteral("swd_framesize"), first.swd_framesize);
     t.SetValue(QStringLiteral("frameexist"), first.frameexist);
     t.SetValue(QStringLiteral("boldBase"), first.boldBase);
+    stamp(t);
     if (t.Post())
         return true;
     if (error)
@@ -224,7 +243,7 @@ bool TUstawienia::Load(const FirstRun& firstRun, QString* error)
         return false;
     }
     if (t.Eof()) {
-        TFirstRunData data;
+        TFirstRunData data = firstRunStart();
         if (firstRun)
             firstRun(data);
         if (!appendSettingsRow(t, data, error)) {
@@ -276,6 +295,7 @@ bool TUstawienia::SaveProvider()
     }
     for (int i = 0; i < 7; ++i)
         t.SetValue(QLatin1String(kProviderColumns[i]), *providerField(provider, i));
+    stamp(t);
     const bool ok = t.Post();
     t.Close();
     return ok;
@@ -301,6 +321,7 @@ bool TUstawienia::Save(QString* error)
             *error = t.LastError();
     } else {
         visitFields(*this, Writer{t});
+        stamp(t);
         ok = t.Post();
         if (!ok && error)
             *error = t.LastError();
@@ -330,7 +351,7 @@ bool EnsureSettingsRow(QString* error)
             *error = t.LastError();
         return false;
     }
-    const bool ok = !t.Eof() || appendSettingsRow(t, TFirstRunData(), error);
+    const bool ok = !t.Eof() || appendSettingsRow(t, firstRunStart(), error);
     t.Close();
     return ok;
 }
@@ -360,6 +381,7 @@ bool SetSettingsValue(const QString& column, const QString& value, QString* erro
         return false;
     }
     t.SetValue(column, stored);
+    stamp(t);
     const bool ok = t.Post();
     if (!ok && error)
         *error = t.LastError();
@@ -388,4 +410,32 @@ TFormSettings TUstawienia::FormSettings() const
     f.formWidthMM = swd_rcwidth;
     f.formHeightMM = swd_rcheight;
     return f;
+}
+
+std::optional<TFirstRunData> ProviderFromOtherWorkstation()
+{
+    // The file has one row, this computer's; only a server holds other workstations' rows.
+    if (Db::Engine() != Db::TEngine::Postgres)
+        return std::nullopt;
+    QStringList columns;
+    for (const char* c : kProviderColumns)
+        columns << QLatin1String(c);
+    columns << QStringLiteral("daneid") << QStringLiteral("daneid1") << QStringLiteral("daneid2");
+    // A row from before the workstations (no name, no time) still counts, after every written one.
+    TQuery q(QStringLiteral("SELECT %1 FROM data_109 WHERE stanowisko IS DISTINCT FROM ? "
+                            "ORDER BY zapisano DESC NULLS LAST, rowid DESC LIMIT 1")
+                 .arg(columns.join(QStringLiteral(", "))),
+             {Db::Workstation()});
+    if (!q.Open() || !q.Next())
+        return std::nullopt;
+    TFirstRunData data;
+    for (int i = 0; i < 7; ++i)
+        *providerField(data.provider, i) = TrimRightBlanks(q.Field(i).toString());
+    data.daneId = TrimRightBlanks(q.Field(7).toString());
+    data.daneId1 = TrimRightBlanks(q.Field(8).toString());
+    data.daneId2 = TrimRightBlanks(q.Field(9).toString());
+    // Printed as the wizard would print them for the same data.
+    data.regonDrukuj = IsBlank(data.provider.swd_regon) ? 0 : 2;
+    data.nrPrawaDrukuj = IsBlank(data.daneId2) ? 0 : 2;
+    return data;
 }

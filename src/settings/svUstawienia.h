@@ -1,6 +1,6 @@
 // The settings of the program: the provider, the doctor, the form, the fonts and the printers,
 // persisted in the one row of the settings table (data_109), each field in the column of its
-// name.
+// name. On a server that several computers share each workstation has its row (SettingsTable()).
 #pragma once
 
 #include "document/svFormSettings.h"
@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 struct TSwiadczeniodawca
 {
@@ -29,6 +30,7 @@ struct TFirstRunData
     bool numerowanie = true;
     bool druknrnfz = true;
     QString daneId;  // the doctor's name
+    QString daneId1; // the doctor's speciality (not asked by the wizard)
     QString daneId2; // the doctor's licence number (PWZ)
     int regonDrukuj = 0;
     int nrPrawaDrukuj = 0;
@@ -100,6 +102,10 @@ struct TUstawienia
 
 // The size each font slot gets from SetDefaults.
 inline constexpr std::array<int, 10> kDefaultFontSizes{25, 12, 14, 14, 18, 18, 18, 12, 18, 18};
+
+// On a server: the provider and the doctor from the most recently written settings row of another
+// workstation, for this workstation's first run; none on the file or when there is no such row.
+std::optional<TFirstRunData> ProviderFromOtherWorkstation();
 
 // Ensures the settings row exists (created as the first start makes it, without the wizard's
 // data), for tools without the wizard.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 
 namespace
 {
@@ -15,6 +16,7 @@ const QString kConnection = QStringLiteral("data_100adm");
 QString g_path;
 Db::TEngine g_engine = Db::TEngine::Sqlite;
 QString g_serverName;
+QString g_workstation;
 Db::WaitNotice g_waitNotice;
 // How long a write waits for a lock before it is announced.
 constexpr int kMomentMs = 400;
@@ -186,6 +188,42 @@ bool OpenServer(const TServerConnection& connection, QString* error)
     g_engine = TEngine::Postgres;
     g_serverName = connection.Describe();
     return true;
+}
+
+bool CheckServer(const TServerConnection& connection, QString* error)
+{
+    // A name of its own: the open store's connection is left alone.
+    const QString name = QStringLiteral("solvira_check");
+    // A server that does not answer is said after a while, not after the system's long wait.
+    TServerConnection tried = connection;
+    bool timeout = false;
+    for (const auto& option : tried.options)
+        timeout = timeout || option.first == QLatin1String("connect_timeout");
+    if (!timeout)
+        tried.options.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    const bool ok = DbServer::Open(name, tried, error);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool NeedsPassword(const QString& error)
+{
+    // libpq's words when the server wants a password and none was found anywhere.
+    return error.contains(QLatin1String("no password supplied")) || error.contains(QLatin1String("fe_sendauth"));
+}
+
+void SetWorkstation(const QString& name)
+{
+    g_workstation = name.trimmed();
+}
+
+QString Workstation()
+{
+    return g_workstation.isEmpty() ? QSysInfo::machineHostName() : g_workstation;
 }
 
 TEngine Engine()

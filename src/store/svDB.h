@@ -44,6 +44,16 @@ TEngine Engine();
 bool Open(const QString& path, QString* error = nullptr);
 // Connects to the server; false with "Brak połączenia z serwerem bazy danych: " and libpq's reason.
 bool OpenServer(const TServerConnection& connection, QString* error = nullptr);
+// Tries a connection to the server on a connection of its own and closes it again; the open store
+// stays as it is. False with the same message as OpenServer.
+bool CheckServer(const TServerConnection& connection, QString* error = nullptr);
+// True when the failure of OpenServer/CheckServer is the server asking for a password that neither
+// the connection, ~/.pgpass (PGPASSFILE) nor the service file gave.
+bool NeedsPassword(const QString& error);
+// The name of this computer among those sharing a server: its settings row is the one with this
+// name in the settings table's column stanowisko. The host name until set.
+void SetWorkstation(const QString& name);
+QString Workstation();
 void Close();
 bool IsOpen();
 QSqlDatabase Connection();
@@ -147,6 +157,10 @@ public:
     // whose column begins with the text without regard to letter case.
     bool Locate(const QString& column, const QVariant& value, bool prefix = false);
 
+    // Limits the cursor to the rows whose column holds the value, from the next Open on; a row
+    // appended then gets the value. An empty column: every row.
+    void SetRowFilter(const QString& column, const QVariant& value);
+
 private:
     bool gotoRowid(qint64 rowid);
     QString realName(const QString& name) const;
@@ -161,12 +175,15 @@ private:
     enum class State { Browse, Insert, Edit } m_state = State::Browse;
     QVariantMap m_buffer;
     QString m_error;
+    QString m_filterColumn;
+    QVariant m_filterValue;
 };
 
 // The shared table slots: each created on first request, never opened by the accessor.
 TTable& PatientsTable(); // data_106
 TTable& MainDrugsTable(); // data_108
 TTable& OwnDrugsTable(); // data_110
-TTable& SettingsTable(); // data_109
+// data_109; on a server only this workstation's row (Db::Workstation()).
+TTable& SettingsTable();
 // Frees every slot (their tables see a new column list on next use).
 void FreeSharedTables();

@@ -107,7 +107,13 @@ bool TTable::Open()
     }
     m_rowids.clear();
     QSqlQuery q(Db::Connection());
-    if (!run(q, QStringLiteral("SELECT rowid FROM \"%1\" ORDER BY rowid").arg(m_name), {}, &m_error))
+    QString where;
+    QVariantList params;
+    if (!m_filterColumn.isEmpty()) {
+        where = QStringLiteral(" WHERE \"%1\" = ?").arg(m_filterColumn);
+        params << m_filterValue;
+    }
+    if (!run(q, QStringLiteral("SELECT rowid FROM \"%1\"%2 ORDER BY rowid").arg(m_name, where), params, &m_error))
         return false;
     while (q.next())
         m_rowids << q.value(0).toLongLong();
@@ -256,6 +262,10 @@ bool TTable::Post()
         values << it.value();
     }
     bool ok = false;
+    if (m_state == State::Insert && !m_filterColumn.isEmpty() && !m_buffer.contains(m_filterColumn)) {
+        names << QLatin1Char('"') + m_filterColumn + QLatin1Char('"');
+        values << m_filterValue;
+    }
     if (m_state == State::Insert) {
         QString sql;
         if (names.isEmpty()) {
@@ -316,8 +326,14 @@ bool TTable::Locate(const QString& column, const QVariant& value, bool prefix)
         return false;
     QSqlQuery q(Db::Connection());
     if (!prefix) {
-        if (!run(q, QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%2\" = ? ORDER BY rowid LIMIT 1").arg(m_name, real), {value}, &m_error)
-            || !q.next())
+        // Among the cursor's own rows only.
+        QString sql = QStringLiteral("SELECT rowid FROM \"%1\" WHERE \"%2\" = ?").arg(m_name, real);
+        QVariantList params{value};
+        if (!m_filterColumn.isEmpty()) {
+            sql += QStringLiteral(" AND \"%1\" = ?").arg(m_filterColumn);
+            params << m_filterValue;
+        }
+        if (!run(q, sql + QStringLiteral(" ORDER BY rowid LIMIT 1"), params, &m_error) || !q.next())
             return false;
         return gotoRowid(q.value(0).toLongLong());
     }
@@ -327,9 +343,15 @@ bool TTable::Locate(const QString& column, const QVariant& value, bool prefix)
     if (!run(q, QStringLiteral("SELECT rowid, \"%2\" FROM \"%1\" ORDER BY rowid").arg(m_name, real), {}, &m_error))
         return false;
     while (q.next())
-        if (UpperPl(q.value(1).toString()).toUpper().startsWith(wanted))
+        if (m_rowids.contains(q.value(0).toLongLong()) && UpperPl(q.value(1).toString()).toUpper().startsWith(wanted))
             return gotoRowid(q.value(0).toLongLong());
     return false;
+}
+
+void TTable::SetRowFilter(const QString& column, const QVariant& value)
+{
+    m_filterColumn = column;
+    m_filterValue = value;
 }
 
 bool TTable::gotoRowid(qint64 rowid)
@@ -362,7 +384,16 @@ TTable& slot(const char* name)
 TTable& PatientsTable() { return slot("data_106"); }
 TTable& MainDrugsTable() { return slot("data_108"); }
 TTable& OwnDrugsTable() { return slot("data_110"); }
-TTable& SettingsTable() { return slot("data_109"); }
+TTable& SettingsTable()
+{
+    // The computers sharing a server each keep their own printers and form there; the file has one row.
+    TTable& t = slot("data_109");
+    if (Db::Engine() == Db::TEngine::Postgres)
+        t.SetRowFilter(QStringLiteral("stanowisko"), Db::Workstation());
+    else
+        t.SetRowFilter(QString(), QVariant());
+    return t;
+}
 
 void FreeSharedTables()
 {

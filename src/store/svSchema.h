@@ -12,6 +12,9 @@ namespace Schema
 {
 // The schema's version: the file keeps it in PRAGMA user_version, a server in table solvira_schema.
 inline constexpr int kStoreVersion = 10;
+// A server's own version: 11 gave the settings table a row per workstation (column stanowisko)
+// and the time each row was last written (zapisano), which the file with its one row has no use for.
+inline constexpr int kServerVersion = 11;
 
 // The statements the upgrade would run against the open database, in the order collected;
 // empty when the schema is current. Every test sees the schema as it was before the upgrade.
@@ -58,6 +61,6 @@ bool InitServerSchema(QString* error = nullptr);
 // Connects and checks the version: a server that is not at this program's version is refused
 // (a newer one needs a newer program; an older one, or one without tables, needs db init).
 bool OpenServerStore(const TServerConnection& connection, QString* error = nullptr);
-// The refusal of a server whose version is newer than kStoreVersion.
+// The refusal of a server whose version is newer than kServerVersion.
 QString NewerServerText(int version);
 } // namespace Schema

@@ -60,7 +60,9 @@ const TServerTable kServerTables[] = {
      "czcionkarozmiar01 bigint DEFAULT 20, czcionkarozmiar02 bigint DEFAULT 12, czcionkarozmiar03 bigint DEFAULT 12, "
      "czcionkarozmiar04 bigint DEFAULT 14, czcionkarozmiar05 bigint DEFAULT 20, czcionkarozmiar06 bigint DEFAULT 18, "
      "czcionkarozmiar07 bigint DEFAULT 18, czcionkarozmiar08 bigint DEFAULT 12, czcionkarozmiar09 bigint DEFAULT 15, "
-     "czcionkarozmiar10 bigint DEFAULT 18, daneid1 varchar(100), daneid2 varchar(100), pulaLimitWolnych bigint DEFAULT 20"},
+     "czcionkarozmiar10 bigint DEFAULT 18, daneid1 varchar(100), daneid2 varchar(100), pulaLimitWolnych bigint DEFAULT 20, "
+     // Each computer's own row (Db::Workstation()), and when it was last written.
+     "stanowisko varchar(100), zapisano text"},
     {"data_110", "idLeku " SV_ID ", nazwa varchar(100), rodzajOpak varchar(100), dawka varchar(40), jm varchar(30), "
                  "ilosc varchar(40), atc varchar(7), receptariusz smallint DEFAULT 0, uwagi varchar(500), odplat bigint DEFAULT 0"},
     {"data_111", "id " SV_ID ", data_wizyty text NOT NULL, nr_recepty varchar(22), id_pacjent bigint NOT NULL, "
@@ -227,7 +229,7 @@ bool InitServerSchema(QString* error)
         return false;
     QSqlQuery lock(Db::Connection());
     const int version = lock.exec(QLatin1String(kInitLock)) ? ServerSchemaVersion() : -1;
-    if (version < 0 || version > kStoreVersion) {
+    if (version < 0 || version > kServerVersion) {
         if (error)
             *error = version < 0 ? lock.lastError().text().trimmed() : NewerServerText(version);
         Db::Rollback();
@@ -236,7 +238,7 @@ bool InitServerSchema(QString* error)
     QStringList created;
     QStringList statements = upgradeStatements(&created);
     statements << QStringLiteral("DELETE FROM %1").arg(kVersionTable)
-               << QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(kVersionTable).arg(kStoreVersion);
+               << QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(kVersionTable).arg(kServerVersion);
     bool ok = Db::ExecStatements(statements, error);
     // A base made now starts with the shipped data, as a new file does; an existing one keeps its own.
     if (ok && created.contains(QStringLiteral("data_107")))
@@ -256,7 +258,7 @@ QString NewerServerText(int version)
     return QStringLiteral("baza danych na serwerze ma nowszą wersję (%1) niż ta, którą zna ten program (%2); "
                           "zainstaluj nowszą wersję programu")
         .arg(version)
-        .arg(kStoreVersion);
+        .arg(kServerVersion);
 }
 
 bool OpenServerStore(const TServerConnection& connection, QString* error)
@@ -264,15 +266,15 @@ bool OpenServerStore(const TServerConnection& connection, QString* error)
     if (!Db::OpenServer(connection, error))
         return false;
     const int version = ServerSchemaVersion();
-    if (version == kStoreVersion)
+    if (version == kServerVersion)
         return true;
     if (error) {
-        const QString cause = version > kStoreVersion
+        const QString cause = version > kServerVersion
             ? NewerServerText(version)
             : QStringLiteral("baza danych na serwerze nie ma tabel tej wersji programu (wersja %1, potrzebna %2); "
                              "przygotuj ją poleceniem: solvira-cli --db POŁĄCZENIE db init")
                   .arg(version)
-                  .arg(kStoreVersion);
+                  .arg(kServerVersion);
         *error = QStringLiteral("Nie można otworzyć bazy danych „%1”: %2.").arg(connection.Describe(), cause);
     }
     Db::Close();

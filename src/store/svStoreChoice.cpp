@@ -1,7 +1,10 @@
 #include "store/svStoreChoice.h"
 
+#include "store/svDB.h"
+
 #include <QDir>
 #include <QSettings>
+#include <QSysInfo>
 
 namespace
 {
@@ -41,12 +44,50 @@ bool ChooseStore(const QString& folder, const QString& option, TStoreChoice* cho
     return true;
 }
 
-bool OpenChosenStore(const QString& folder, const QString& option, QString* error, Schema::TStoreUse use, QString* warning)
+QString WorkstationName(const QString& folder)
+{
+    const QSettings ini(QDir(folder).filePath(QStringLiteral("solvira.ini")), QSettings::IniFormat);
+    const QString name = ini.value(QStringLiteral("baza/stanowisko")).toString().trimmed();
+    return name.isEmpty() ? QSysInfo::machineHostName() : name;
+}
+
+bool OpenChosenStore(const QString& folder, const QString& option, QString* error, Schema::TStoreUse use, QString* warning,
+                     const PasswordAsk& askPassword)
 {
     TStoreChoice choice;
     if (!ChooseStore(folder, option, &choice, error))
         return false;
-    if (choice.server)
-        return Schema::OpenServerStore(*choice.server, error);
-    return Schema::OpenStore(folder, error, use, warning);
+    if (!choice.server)
+        return Schema::OpenStore(folder, error, use, warning);
+    Db::SetWorkstation(WorkstationName(folder));
+    TServerConnection server = *choice.server;
+    QString why;
+    bool typed = false;
+    // A few tries, as a login does: a mistyped password is asked again.
+    for (int attempt = 0;; ++attempt) {
+        if (Schema::OpenServerStore(server, &why))
+            return true;
+        const bool wrongTyped = typed && why.contains(QLatin1String("password authentication failed"));
+        if (!askPassword || attempt >= 3 || !(Db::NeedsPassword(why) || wrongTyped) || !askPassword(server, &server.password))
+            break;
+        typed = true;
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool SaveIniConnection(const QString& folder, const std::optional<TServerConnection>& server, QString* error)
+{
+    QSettings ini(QDir(folder).filePath(QStringLiteral("solvira.ini")), QSettings::IniFormat);
+    if (server)
+        ini.setValue(QStringLiteral("baza/polaczenie"), server->Describe());
+    else
+        ini.remove(QStringLiteral("baza/polaczenie"));
+    ini.sync();
+    if (ini.status() == QSettings::NoError)
+        return true;
+    if (error)
+        *error = QStringLiteral("Nie można zapisać pliku „%1”.").arg(ini.fileName());
+    return false;
 }

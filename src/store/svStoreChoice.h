@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct TStoreChoice
@@ -21,7 +22,21 @@ struct TStoreChoice
 // Nothing is written anywhere, the password least of all.
 bool ChooseStore(const QString& folder, const QString& option, TStoreChoice* choice, QString* error = nullptr);
 
+// This computer's name among those sharing a server: key "stanowisko" of [baza] in the folder's
+// solvira.ini, else the host name.
+QString WorkstationName(const QString& folder);
+
+// Asked for the password when the server wants one that nothing supplied (Db::NeedsPassword):
+// true with the password typed, false when the user gives up. The password is kept in memory only.
+using PasswordAsk = std::function<bool(const TServerConnection& connection, QString* password)>;
+
 // Chooses and opens: the server (checked against this program's schema version) or the folder's
-// file as Schema::OpenStore does. *warning as there.
+// file as Schema::OpenStore does. *warning as there. On a server the workstation is set
+// (WorkstationName); askPassword, when given, is asked while the server wants a password.
 bool OpenChosenStore(const QString& folder, const QString& option, QString* error = nullptr,
-                     Schema::TStoreUse use = Schema::TStoreUse::Write, QString* warning = nullptr);
+                     Schema::TStoreUse use = Schema::TStoreUse::Write, QString* warning = nullptr,
+                     const PasswordAsk& askPassword = {});
+
+// Writes the connection into the folder's solvira.ini ([baza] polaczenie, in the form Describe
+// gives: never the password); none removes the key, so the next start opens the folder's file.
+bool SaveIniConnection(const QString& folder, const std::optional<TServerConnection>& server, QString* error = nullptr);

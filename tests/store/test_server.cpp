@@ -32,42 +32,22 @@ qint64 scalar(const QString& sql)
 
 // Per table: the column names (letter case aside: the server keeps unquoted names in lower case,
 // and SQL reads them without regard to it), then the shipped data's size and payment levels.
+// A server's settings table has two columns more: the workstation a row belongs to and when it was
+// last written; they are left out here.
 QStringList shape()
 {
     QStringList out;
-    for (const QString& t : kTables)
-        out << t + QLatin1Char(':') + Db::Columns(t).join(QLatin1Char(',')).toLower();
+    for (const QString& t : kTables) {
+        QStringList columns = Db::Columns(t);
+        columns.removeAll(QStringLiteral("stanowisko"));
+        columns.removeAll(QStringLiteral("zapisano"));
+        out << t + QLatin1Char(':') + columns.join(QLatin1Char(',')).toLower();
+    }
     out << QStringLiteral("atc:%1").arg(scalar(QStringLiteral("SELECT count(*) FROM data_107")));
     out << QStringLiteral("leki:%1/%2").arg(scalar(QStringLiteral("SELECT count(*) FROM data_108")))
                .arg(scalar(QStringLiteral("SELECT sum(odplat) FROM data_108")));
     return out;
 }
-
-// Sets an environment variable for the object's lifetime.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 TEST(ServerStore, InitMakesTheFileStoresTablesWithItsColumnsAndShippedData)
 {
@@ -84,7 +64,9 @@ TEST(ServerStore, InitMakesTheFileStoresTablesWithItsColumnsAndShippedData)
     EXPECT_TRUE(Db::FilePath().isEmpty());
     ASSERT_TRUE(Schema::InitServerSchema(&error)) << qPrintable(error);
     EXPECT_EQ(shape(), file);
-    EXPECT_EQ(Schema::ServerSchemaVersion(), Schema::kStoreVersion);
+    EXPECT_EQ(Schema::ServerSchemaVersion(), Schema::kServerVersion);
+    EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_109"), QStringLiteral("stanowisko")), 100);
+    EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_109"), QStringLiteral("zapisano")), 0);
     // The sizes the readers ask for, and the rowid that stands for SQLite's stays out of sight.
     EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_101"), QStringLiteral("start")), 22);
     EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_101"), QStringLiteral("rodzaj")), 0);
@@ -120,12 +102,14 @@ TEST(ServerStore, InitAgainKeepsRowsAndBringsAnOlderServerUpToDate)
 
     // An older server: a column and an index missing, a column narrower, the version behind.
     ASSERT_TRUE(pg.Psql(db, QStringLiteral("ALTER TABLE data_109 DROP COLUMN pulalimitwolnych; "
+                                           "ALTER TABLE data_109 DROP COLUMN stanowisko; "
+                                           "ALTER TABLE data_109 DROP COLUMN zapisano; "
                                            "DROP INDEX data_112_nazwisko; "
                                            "ALTER TABLE data_111 ALTER COLUMN nr_recepty TYPE varchar(20); "
                                            "UPDATE solvira_schema SET version = 9")));
     EXPECT_FALSE(Schema::OpenServerStore(c, &error));
     EXPECT_EQ(error, QStringLiteral("Nie można otworzyć bazy danych „%1”: baza danych na serwerze nie ma tabel tej wersji "
-                                    "programu (wersja 9, potrzebna 10); przygotuj ją poleceniem: solvira-cli --db "
+                                    "programu (wersja 9, potrzebna 11); przygotuj ją poleceniem: solvira-cli --db "
                                     "POŁĄCZENIE db init.")
                          .arg(c.Describe()));
     EXPECT_FALSE(Db::IsOpen());
@@ -133,6 +117,7 @@ TEST(ServerStore, InitAgainKeepsRowsAndBringsAnOlderServerUpToDate)
     ASSERT_TRUE(Schema::InitServerSchema(&error)) << qPrintable(error);
     EXPECT_EQ(shape(), once);
     EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_111"), QStringLiteral("nr_recepty")), 22);
+    EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_109"), QStringLiteral("stanowisko")), 100);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM data_101")), 1);
     Db::Close();
     EXPECT_TRUE(Schema::OpenServerStore(c, &error)) << qPrintable(error);
@@ -147,21 +132,21 @@ TEST(ServerStore, NewerOrMissingSchemaIsRefusedAndInitChangesNothingOnANewerOne)
     QString error;
     // An empty database: no tables of the program.
     EXPECT_FALSE(Schema::OpenServerStore(c, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("(wersja 0, potrzebna 10); przygotuj ją poleceniem: solvira-cli --db POŁĄCZENIE db init")))
+    EXPECT_TRUE(error.contains(QStringLiteral("(wersja 0, potrzebna 11); przygotuj ją poleceniem: solvira-cli --db POŁĄCZENIE db init")))
         << qPrintable(error);
 
     ASSERT_TRUE(Db::OpenServer(c, &error)) << qPrintable(error);
     ASSERT_TRUE(Schema::InitServerSchema(&error)) << qPrintable(error);
     Db::Close();
-    ASSERT_TRUE(pg.Psql(db, QStringLiteral("UPDATE solvira_schema SET version = 11")));
-    const QString newer = QStringLiteral("baza danych na serwerze ma nowszą wersję (11) niż ta, którą zna ten program (10); "
+    ASSERT_TRUE(pg.Psql(db, QStringLiteral("UPDATE solvira_schema SET version = 12")));
+    const QString newer = QStringLiteral("baza danych na serwerze ma nowszą wersję (12) niż ta, którą zna ten program (11); "
                                          "zainstaluj nowszą wersję programu");
     EXPECT_FALSE(Schema::OpenServerStore(c, &error));
     EXPECT_EQ(error, QStringLiteral("Nie można otworzyć bazy danych „%1”: %2.").arg(c.Describe(), newer));
     ASSERT_TRUE(Db::OpenServer(c, &error)) << qPrintable(error);
     EXPECT_FALSE(Schema::InitServerSchema(&error));
     EXPECT_EQ(error, newer);
-    EXPECT_EQ(Schema::ServerSchemaVersion(), 11);
+    EXPECT_EQ(Schema::ServerSchemaVersion(), 12);
     Db::Close();
 }
 
@@ -337,7 +322,7 @@ TEST(ServerStore, CliDbInitUsesTheServerAndWritesNoConnectionOrPasswordAnywhere)
     ASSERT_EQ(r.exitCode, 0) << qPrintable(r.err);
     const QString described = connection(conn).Describe();
     EXPECT_EQ(r.value(QStringLiteral("database")), described);
-    EXPECT_EQ(r.value(QStringLiteral("version")), QStringLiteral("10"));
+    EXPECT_EQ(r.value(QStringLiteral("version")), QStringLiteral("11"));
     EXPECT_FALSE(r.out.contains(QStringLiteral("Sekret-123")));
     // Twice is harmless.
     r = runCli({QStringLiteral("--db"), conn, QStringLiteral("db"), QStringLiteral("init")}, dir.path());
