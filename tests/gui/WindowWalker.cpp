@@ -11,6 +11,7 @@
 #include "gui/serial/TFormNrSerPrint.h"
 #include "gui/settings/TFormUstawieniaWizard.h"
 #include "gui/app/TFormAbout.h"
+#include "gui/app/TFormHasloSerwera.h"
 #include "gui/widgets/TFormHelp.h"
 #include "gui/app/TFormMain.h"
 #include "gui/widgets/svHelp.h"
@@ -102,6 +103,10 @@ void visitMainWindow(const TWindowVisitor& visit, const qint64 poolId)
     {
         TFormAbout about(&window);
         visitWithTabs(visit, QStringLiteral("O programie"), &about);
+    }
+    {
+        TFormHasloSerwera password(QStringLiteral("lekarz@serwer.przychodni.lan"), &window);
+        visitWithTabs(visit, QStringLiteral("hasło do serwera bazy danych"), &password);
     }
     {
         TFormControlSum calculator(&window);

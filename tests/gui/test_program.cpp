@@ -10,6 +10,10 @@
 #include "store/svSchema.h"
 #include "support/TestSupport.h"
 #include "gui/app/ProgramMain.h"
+#include "gui/app/TFormHasloSerwera.h"
+#include "gui/settings/TFormUstawieniaWizard.h"
+#include "store/svServerConnection.h"
+#include "support/PgServer.h"
 #include "gui/widgets/StoreWaitNote.h"
 
 #include <QCheckBox>
@@ -74,6 +78,7 @@ protected:
     {
         StopModalWatchers();
         qunsetenv("SOLVIRA_HOME");
+        Db::SetWorkstation(QString());
     }
     // Reads a settings column with the store open, as the program left it.
     QString Stored(const char* column)
@@ -320,4 +325,129 @@ TEST_F(ProgramTest, ALockedStoreAtStartIsWaitedForWithABusyCursorAndANote)
     EXPECT_TRUE(busyCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// The store in use stays named in the status bar, the file as well as a server.
+TEST_F(ProgramTest, TheStatusBarNamesTheStoreInUse)
+{
+    OnModal(FinishWizard);
+    QString shown;
+    OnMainWindow([&](TFormMain* w) { shown = w->findChild<QLabel*>(QStringLiteral("storeName"))->text(); });
+    EXPECT_EQ(RunProgram({}), 0);
+    EXPECT_EQ(shown, QStringLiteral("Baza danych: plik ")
+                         + QDir::toNativeSeparators(QFileInfo(folder.file(Db::kFileName)).absoluteFilePath()));
+
+    SOLVIRA_REQUIRE_PG_SERVER(pg);
+    const QString db = pg.CreateDatabase();
+    const auto server = ParseServerConnection(pg.SocketConnection(db));
+    ASSERT_TRUE(server && Db::OpenServer(*server) && Schema::InitServerSchema());
+    Db::Close();
+    const ScopedEnv env("SOLVIRA_DB", pg.SocketConnection(db).toUtf8());
+    OnModal(FinishWizard); // this computer has no settings row on the server yet
+    OnMainWindow([&](TFormMain* w) { shown = w->findChild<QLabel*>(QStringLiteral("storeName"))->text(); });
+    EXPECT_EQ(RunProgram({}), 0);
+    EXPECT_EQ(shown, QStringLiteral("Baza danych na serwerze: ") + server->Describe());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A second computer's first start on a server the practice already uses: the wizard shows the
+// practice's provider and doctor, and its printers start at the defaults.
+TEST_F(ProgramTest, ANewWorkstationsWizardStartsWithThePracticesProvider)
+{
+    SOLVIRA_REQUIRE_PG_SERVER(pg);
+    const QString db = pg.CreateDatabase();
+    const auto server = ParseServerConnection(pg.SocketConnection(db));
+    ASSERT_TRUE(server && Db::OpenServer(*server) && Schema::InitServerSchema());
+    Db::SetWorkstation(QStringLiteral("rejestracja"));
+    {
+        TUstawienia first;
+        ASSERT_TRUE(first.Load([](TFirstRunData& d) {
+            d.provider.swd_nazwa1 = QStringLiteral("NZOZ Zdrowie");
+            d.provider.swd_regon = QStringLiteral("123456785");
+            d.provider.swd_symbolkch = BranchList().at(5).left(3);
+            d.daneId = QStringLiteral("Jan Kowalski");
+        }));
+        first.prn_single_name = QStringLiteral("Drukarka rejestracji");
+        ASSERT_TRUE(first.Save());
+    }
+    FreeSharedTables();
+    Db::Close();
+    Db::SetWorkstation(QString());
+    QFile ini(folder.file(QStringLiteral("solvira.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[baza]\nstanowisko=gabinet\n");
+    ini.close();
+
+    const ScopedEnv env("SOLVIRA_DB", pg.SocketConnection(db).toUtf8());
+    QString name, regon, doctor, branch;
+    OnModalOf<TFormUstawieniaWizard>([&](TFormUstawieniaWizard* wizard) {
+        name = Child<QLineEdit>(wizard, "EdNazwa1")->text();
+        regon = Child<QLineEdit>(wizard, "EdRegon")->text();
+        doctor = Child<QLineEdit>(wizard, "EdIdLekarza")->text();
+        branch = Child<QComboBox>(wizard, "CBNFZ")->currentText();
+        // The user only confirms.
+        Click(wizard, "BtnNastepna1");
+        Click(wizard, "BtnNastepna2");
+        Click(wizard, "BtnZapisz");
+    });
+    QString printer;
+    OnMainWindow([&](TFormMain* w) { printer = w->Settings().prn_single_name; });
+    EXPECT_EQ(RunProgram({}), 0);
+    EXPECT_EQ(name, QStringLiteral("NZOZ Zdrowie"));
+    EXPECT_EQ(regon, QStringLiteral("123456785"));
+    EXPECT_EQ(doctor, QStringLiteral("Jan Kowalski"));
+    EXPECT_EQ(branch, BranchList().at(5));
+    EXPECT_EQ(printer, QString());
+    EXPECT_EQ(Db::Workstation(), QStringLiteral("gabinet"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A server that wants a password nothing supplies: the window asks for it, and without it the
+// program ends as on any store it cannot open. The password is never written.
+TEST_F(ProgramTest, AMissingServerPasswordIsAskedForAndCancellingEndsTheProgram)
+{
+    SOLVIRA_REQUIRE_PG_SERVER(pg);
+    TempDataFolder home;
+    const ScopedEnv noPassFile("PGPASSFILE", home.file(QStringLiteral("brak.pgpass")).toUtf8());
+    const QString db = pg.CreateDatabase();
+    const QString user = QStringLiteral("lekarz_okno");
+    const QString password = QStringLiteral("Hasło-Okna-3");
+    ASSERT_TRUE(pg.CreateRole(user, password, db));
+    const auto withPassword = ParseServerConnection(pg.TcpConnection(db, user, password));
+    ASSERT_TRUE(withPassword && Db::OpenServer(*withPassword) && Schema::InitServerSchema());
+    Db::Close();
+    const ScopedEnv env("SOLVIRA_DB", QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(pg.Port()).arg(db).toUtf8());
+
+    QString account;
+    bool hidden = false;
+    OnModalOf<TFormHasloSerwera>([&](TFormHasloSerwera* d) {
+        account = Child<QLabel>(d, "LabelKonto")->text();
+        hidden = Child<QLineEdit>(d, "EdHaslo")->echoMode() == QLineEdit::Password;
+        Click(d, "BtnAnuluj");
+    });
+    EXPECT_EQ(RunProgram({}), 1);
+    EXPECT_EQ(account, user + QStringLiteral("@127.0.0.1"));
+    EXPECT_TRUE(hidden);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().icon, AskIcon::Error);
+    EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("Brak połączenia z serwerem bazy danych: ")));
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("no password supplied")));
+    EXPECT_FALSE(Db::IsOpen());
+
+    Ask::clearShown();
+    OnModalOf<TFormHasloSerwera>([&](TFormHasloSerwera* d) {
+        TypeText(Child<QLineEdit>(d, "EdHaslo"), password);
+        Click(d, "BtnOK");
+    });
+    OnModalOf<TFormUstawieniaWizard>(FinishWizard);
+    QString shown;
+    OnMainWindow([&](TFormMain* w) { shown = w->findChild<QLabel*>(QStringLiteral("storeName"))->text(); });
+    EXPECT_EQ(RunProgram({}), 0);
+    EXPECT_EQ(shown, QStringLiteral("Baza danych na serwerze: ") + withPassword->Describe());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files)) {
+        QFile f(folder.file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(password.toUtf8())) << qPrintable(name);
+    }
 }

@@ -8,6 +8,8 @@
 #include "support/TestSupport.h"
 #include "gui/widgets/FilePicker.h"
 #include "settings/svUstawieniaRules.h"
+#include "store/svStoreChoice.h"
+#include "support/PgServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -337,4 +341,82 @@ TEST_F(SettingsPanelTest, EverySpinOffersTheRangeOfItsSettingRule)
     EXPECT_EQ(get<QSpinBox>("EdRcWidth")->minimum(), 98);
     EXPECT_EQ(get<QSpinBox>("EdRcHeight")->maximum(), 211);
     EXPECT_EQ(get<QSpinBox>("spCzcionkaRozmiarStopka")->maximum(), 999);
+}
+
+TEST_F(SettingsPanelTest, TheStorePartShowsTheFileAndWritesTheChoiceWithoutAPasswordForTheNextStart)
+{
+    auto* server = get<QRadioButton>("RBBazaSerwer");
+    auto* host = get<QLineEdit>("EdBazaHost");
+    auto* port = get<QLineEdit>("EdBazaPort");
+    EXPECT_TRUE(get<QRadioButton>("RBBazaPlik")->isChecked());
+    EXPECT_EQ(get<QLineEdit>("EdBazaPlik")->text(), QDir::toNativeSeparators(QDir::current().absoluteFilePath(Db::kFileName)));
+    EXPECT_TRUE(get<QLineEdit>("EdBazaPlik")->isReadOnly());
+    for (const char* name : {"EdBazaHost", "EdBazaPort", "EdBazaNazwa", "EdBazaUzytkownik", "BSprawdzPolaczenie"})
+        EXPECT_FALSE(get<QWidget>(QLatin1String(name))->isEnabled()) << name;
+
+    server->click();
+    EXPECT_TRUE(host->isEnabled());
+    host->setText(QStringLiteral("serwer.lan"));
+    port->setText(QStringLiteral("5433"));
+    get<QLineEdit>("EdBazaNazwa")->setText(QStringLiteral("przychodnia"));
+    get<QLineEdit>("EdBazaUzytkownik")->setText(QStringLiteral("jan"));
+    Click(panel, "BZapiszBaze");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Zmiana bazy danych zacznie obowiązywać po ponownym uruchomieniu programu."));
+    EXPECT_EQ(QSettings(QStringLiteral("solvira.ini"), QSettings::IniFormat).value(QStringLiteral("baza/polaczenie")).toString(),
+              QStringLiteral("postgresql://jan@serwer.lan:5433/przychodnia"));
+    EXPECT_EQ(Db::Engine(), Db::TEngine::Sqlite) << "the open store stays until the next start";
+
+    // A port that is none is refused and nothing is written.
+    Ask::clearShown();
+    port->setText(QStringLiteral("70000"));
+    Click(panel, "BZapiszBaze");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).text, QStringLiteral("Nieprawidłowy port serwera bazy danych: „70000”."));
+    TStoreChoice choice;
+    ASSERT_TRUE(ChooseStore(QDir::currentPath(), QString(), &choice));
+    ASSERT_TRUE(choice.server.has_value());
+    EXPECT_EQ(choice.server->port, 5433);
+
+    // A panel made later shows the saved server; the file again removes it.
+    TPanelUstawienia again(window->Settings());
+    EXPECT_TRUE(again.findChild<QRadioButton*>("RBBazaSerwer")->isChecked());
+    EXPECT_EQ(again.findChild<QLineEdit*>("EdBazaUzytkownik")->text(), QStringLiteral("jan"));
+    get<QRadioButton>("RBBazaPlik")->click();
+    Click(panel, "BZapiszBaze");
+    ASSERT_TRUE(ChooseStore(QDir::currentPath(), QString(), &choice));
+    EXPECT_FALSE(choice.server.has_value());
+}
+
+TEST_F(SettingsPanelTest, CheckingTheConnectionTriesTheTypedServerAndSaysTheAnswer)
+{
+    SOLVIRA_REQUIRE_PG_SERVER(pg);
+    const QString db = pg.CreateDatabase();
+    get<QRadioButton>("RBBazaSerwer")->click();
+    get<QLineEdit>("EdBazaHost")->setText(pg.SocketFolder());
+    get<QLineEdit>("EdBazaPort")->setText(QString::number(pg.Port()));
+    get<QLineEdit>("EdBazaUzytkownik")->setText(QStringLiteral("postgres"));
+    const struct
+    {
+        QString database;
+        AskIcon icon;
+        QString text;   // the start of the box's text
+        QString reason; // libpq's, within it
+    } cases[] = {
+        {db, AskIcon::Information, QStringLiteral("Połączenie z serwerem działa."), QString()},
+        {QStringLiteral("nie_ma_takiej"), AskIcon::Error, QStringLiteral("Brak połączenia z serwerem bazy danych: "),
+         QStringLiteral("database \"nie_ma_takiej\" does not exist")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.database));
+        Ask::clearShown();
+        get<QLineEdit>("EdBazaNazwa")->setText(c.database);
+        Click(panel, "BSprawdzPolaczenie");
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().at(0).icon, c.icon);
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith(c.text)) << qPrintable(boxes.shown().at(0).text);
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(c.reason)) << qPrintable(boxes.shown().at(0).text);
+        EXPECT_EQ(Db::Engine(), Db::TEngine::Sqlite);
+        EXPECT_TRUE(Db::IsOpen());
+    }
 }

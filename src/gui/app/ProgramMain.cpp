@@ -6,6 +6,7 @@
 #include "base/QtTranslations.h"
 #include "base/Startup.h"
 #include "base/svGlobals.h"
+#include "gui/app/TFormHasloSerwera.h"
 #include "gui/app/TFormMain.h"
 #include "gui/widgets/svShellWidgets.h"
 #include "store/svDB.h"
@@ -82,8 +83,9 @@ int RunProgram(const QStringList& args)
     // The store is opened (checked and brought up to date) before any window exists; a store that
     // cannot be opened, is empty or damaged ends the program with its reason (naming the file and
     // its backup) instead of a window on half a database. A server named by SOLVIRA_DB or
-    // solvira.ini is opened instead of the file, and is refused unless it is at this version.
-    if (!OpenChosenStore(QDir::currentPath(), QString(), &error)) {
+    // solvira.ini is opened instead of the file, and is refused unless it is at this version. A
+    // password the server wants and nothing supplied is asked for and kept in memory only.
+    if (!OpenChosenStore(QDir::currentPath(), QString(), &error, Schema::TStoreUse::Write, nullptr, AskServerPassword)) {
         Ask::error(error);
         Db::Close();
         RemoveStoreWaitNote();
@@ -99,12 +101,16 @@ int RunProgram(const QStringList& args)
             if (tightened)
                 window.statusBar()->showMessage(QStringLiteral("Folder danych był dostępny dla innych użytkowników "
                                                                "komputera; dostęp ograniczono do właściciela."));
-            // Which computers share the data: the server stays named in the status bar.
-            if (Db::Engine() == Db::TEngine::Postgres) {
-                auto* where = new QLabel(QStringLiteral("Baza danych na serwerze: ") + Db::StoreName());
-                where->setObjectName(QStringLiteral("storeName"));
-                window.statusBar()->addPermanentWidget(where);
-            }
+            // Which store the window works on stays named in the status bar: the shared server or this
+            // computer's file.
+            auto* where = new QLabel(Db::Engine() == Db::TEngine::Postgres
+                                         ? QStringLiteral("Baza danych na serwerze: ") + Db::StoreName()
+                                         : QStringLiteral("Baza danych: plik ") + QDir::toNativeSeparators(Db::FilePath()));
+            where->setObjectName(QStringLiteral("storeName"));
+            // A long path must not widen the window: the label gives way and its tip keeps the whole text.
+            where->setMinimumWidth(80);
+            where->setToolTip(where->text());
+            window.statusBar()->addPermanentWidget(where);
             if (!qEnvironmentVariableIsEmpty("SOLVIRA_EXIT_AFTER_START"))
                 new CloseAfterFirstPaint(&window);
             window.show();

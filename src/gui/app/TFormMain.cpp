@@ -333,6 +333,7 @@ bool TFormMain::FormCreate(QString* error)
     const bool loaded = m_settings.Load(
         [this](TFirstRunData& data) {
             TFormUstawieniaWizard wizard(this);
+            wizard.SetData(data);
             wizard.exec();
             data = wizard.Data();
         },

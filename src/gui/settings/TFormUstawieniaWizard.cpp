@@ -84,6 +84,7 @@ TFirstRunData TFormUstawieniaWizard::Data() const
     data.provider.swd_regon = ui->EdRegon->text();
     data.daneId = ui->EdIdLekarza->text();
     data.daneId2 = ui->EdProfilDaneId2->text();
+    data.daneId1 = m_daneId1;
     // The page says both numbers are printed on the prescription: so they are, as barcodes with
     // their text (the form prints a REGON only so).
     data.regonDrukuj = IsBlank(data.provider.swd_regon) ? 0 : 2;
@@ -92,6 +93,28 @@ TFirstRunData TFormUstawieniaWizard::Data() const
     data.druknrnfz = ui->CBDrNfz->isChecked();
     data.numerowanie = ui->CBNumerowanie->isChecked();
     return data;
+}
+
+void TFormUstawieniaWizard::SetData(const TFirstRunData& data)
+{
+    ui->EdNazwa1->setText(data.provider.swd_nazwa1);
+    ui->EdNazwa2->setText(data.provider.swd_nazwa2);
+    ui->EdAdres1->setText(data.provider.swd_adres1);
+    ui->EdAdres2->setText(data.provider.swd_adres2);
+    ui->EdDodInfo->setText(data.provider.swd_dodinfo);
+    ui->EdRegon->setText(data.provider.swd_regon);
+    ui->EdIdLekarza->setText(data.daneId);
+    ui->EdProfilDaneId2->setText(data.daneId2);
+    // The entry whose code the symbol holds; none chosen without a symbol.
+    const QString code = TrimRightBlanks(data.provider.swd_symbolkch);
+    int branch = -1;
+    for (int i = 0; i < ui->CBNFZ->count() && !code.isEmpty(); ++i)
+        if (TrimRightBlanks(ui->CBNFZ->itemText(i).left(3)) == code)
+            branch = i;
+    ui->CBNFZ->setCurrentIndex(branch);
+    ui->CBDrNfz->setChecked(data.druknrnfz);
+    ui->CBNumerowanie->setChecked(data.numerowanie);
+    m_daneId1 = data.daneId1;
 }
 
 bool AskKeepBadRegon()

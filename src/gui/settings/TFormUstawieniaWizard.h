@@ -25,6 +25,8 @@ public:
     ~TFormUstawieniaWizard() override;
     // What the pages hold; the branch symbol is the first three characters of the chosen entry.
     TFirstRunData Data() const;
+    // Fills the pages from data (a new workstation starts with the practice's provider and doctor).
+    void SetData(const TFirstRunData& data);
     int Page() const;
 
 protected:
@@ -33,4 +35,6 @@ protected:
 private:
     void go(int index);
     std::unique_ptr<Ui::TFormUstawieniaWizard> ui;
+    // The speciality has no page here: kept as SetData gave it.
+    QString m_daneId1;
 };

@@ -7,6 +7,9 @@
 #include "gui/widgets/Ask.h"
 #include "base/svGlobals.h"
 #include "gui/widgets/FilePicker.h"
+#include "base/BusyCursor.h"
+#include "store/svDB.h"
+#include "store/svStoreChoice.h"
 #include "ui_TPanelUstawienia.h"
 
 #include <QBuffer>
@@ -123,6 +126,95 @@ TPanelUstawienia::TPanelUstawienia(TUstawienia& settings, QWidget* parent)
     connect(ui->BLogoUsun, &QPushButton::clicked, this, [this] { RemovePicture(QStringLiteral("logopict")); });
     connect(ui->BWczytaj, &QPushButton::clicked, this, [this] { LoadPicture(QStringLiteral("drukpict")); });
     connect(ui->BUsun, &QPushButton::clicked, this, [this] { RemovePicture(QStringLiteral("drukpict")); });
+    connect(ui->RBBazaSerwer, &QRadioButton::toggled, this, &TPanelUstawienia::enableStoreControls);
+    connect(ui->BSprawdzPolaczenie, &QPushButton::clicked, this, &TPanelUstawienia::CheckServerConnection);
+    connect(ui->BZapiszBaze, &QPushButton::clicked, this, &TPanelUstawienia::SaveStoreChoice);
+    ShowStoreChoice();
+}
+
+void TPanelUstawienia::ShowStoreChoice()
+{
+    ui->EdBazaPlik->setText(QDir::toNativeSeparators(QDir::current().absoluteFilePath(Db::kFileName)));
+    ui->EdBazaPlik->setCursorPosition(0);
+    TStoreChoice choice;
+    ChooseStore(QDir::currentPath(), QString(), &choice);
+    m_chosenServer = choice.server.value_or(TServerConnection());
+    m_chosenServer.password.clear();
+    ui->RBBazaSerwer->setChecked(choice.server.has_value());
+    ui->RBBazaPlik->setChecked(!choice.server.has_value());
+    ui->EdBazaHost->setText(m_chosenServer.host);
+    ui->EdBazaPort->setText(m_chosenServer.port > 0 ? QString::number(m_chosenServer.port) : QString());
+    ui->EdBazaNazwa->setText(m_chosenServer.dbname);
+    ui->EdBazaUzytkownik->setText(m_chosenServer.user);
+    enableStoreControls();
+}
+
+void TPanelUstawienia::enableStoreControls()
+{
+    const bool server = ui->RBBazaSerwer->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->EdBazaHost, ui->EdBazaPort, ui->EdBazaNazwa, ui->EdBazaUzytkownik,
+                                                      ui->BSprawdzPolaczenie, ui->LabelBazaHost, ui->LabelBazaPort,
+                                                      ui->LabelBazaNazwa, ui->LabelBazaUzytkownik})
+        w->setEnabled(server);
+}
+
+bool TPanelUstawienia::typedServer(TServerConnection* server, QString* error) const
+{
+    *server = m_chosenServer;
+    server->host = ui->EdBazaHost->text().trimmed();
+    server->dbname = ui->EdBazaNazwa->text().trimmed();
+    server->user = ui->EdBazaUzytkownik->text().trimmed();
+    server->port = -1;
+    const QString port = ui->EdBazaPort->text().trimmed();
+    if (port.isEmpty())
+        return true;
+    bool ok = false;
+    const int value = port.toInt(&ok);
+    if (!ok || value < 1 || value > 65535) {
+        *error = QStringLiteral("Nieprawidłowy port serwera bazy danych: „%1”.").arg(port);
+        return false;
+    }
+    server->port = value;
+    return true;
+}
+
+void TPanelUstawienia::SaveStoreChoice()
+{
+    std::optional<TServerConnection> server;
+    QString error;
+    if (ui->RBBazaSerwer->isChecked()) {
+        TServerConnection typed;
+        if (!typedServer(&typed, &error)) {
+            Ask::refused(error);
+            ui->EdBazaPort->setFocus();
+            return;
+        }
+        server = typed;
+    }
+    if (!SaveIniConnection(QDir::currentPath(), server, &error)) {
+        Ask::error(error);
+        return;
+    }
+    Ask::information(QStringLiteral("Zmiana bazy danych zacznie obowiązywać po ponownym uruchomieniu programu."));
+}
+
+void TPanelUstawienia::CheckServerConnection()
+{
+    TServerConnection typed;
+    QString error;
+    if (!typedServer(&typed, &error)) {
+        Ask::refused(error);
+        return;
+    }
+    bool ok = false;
+    {
+        BusyCursor busy;
+        ok = Db::CheckServer(typed, &error);
+    }
+    if (ok)
+        Ask::information(QStringLiteral("Połączenie z serwerem działa."));
+    else
+        Ask::error(error);
 }
 
 TPanelUstawienia::~TPanelUstawienia() = default;
