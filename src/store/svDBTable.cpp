@@ -343,7 +343,8 @@ bool TTable::Locate(const QString& column, const QVariant& value, bool prefix)
     if (!run(q, QStringLiteral("SELECT rowid, \"%2\" FROM \"%1\" ORDER BY rowid").arg(m_name, real), {}, &m_error))
         return false;
     while (q.next())
-        if (m_rowids.contains(q.value(0).toLongLong()) && UpperPl(q.value(1).toString()).toUpper().startsWith(wanted))
+        if ((m_filterColumn.isEmpty() || m_rowids.contains(q.value(0).toLongLong()))
+            && UpperPl(q.value(1).toString()).toUpper().startsWith(wanted))
             return gotoRowid(q.value(0).toLongLong());
     return false;
 }

@@ -432,6 +432,8 @@ TEST_F(ProgramTest, AMissingServerPasswordIsAskedForAndCancellingEndsTheProgram)
     EXPECT_EQ(boxes.shown().first().icon, AskIcon::Error);
     EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("Brak połączenia z serwerem bazy danych: ")));
     EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("no password supplied")));
+    EXPECT_TRUE(boxes.shown().first().text.endsWith(
+        QStringLiteral("\n\nBez hasła program nie może połączyć się z bazą danych i nie może działać.")));
     EXPECT_FALSE(Db::IsOpen());
 
     Ask::clearShown();

@@ -85,7 +85,14 @@ int RunProgram(const QStringList& args)
     // its backup) instead of a window on half a database. A server named by SOLVIRA_DB or
     // solvira.ini is opened instead of the file, and is refused unless it is at this version. A
     // password the server wants and nothing supplied is asked for and kept in memory only.
-    if (!OpenChosenStore(QDir::currentPath(), QString(), &error, Schema::TStoreUse::Write, nullptr, AskServerPassword)) {
+    bool passwordRefused = false;
+    const PasswordAsk askPassword = [&passwordRefused](const TServerConnection& server, QString* password) {
+        passwordRefused = !AskServerPassword(server, password);
+        return !passwordRefused;
+    };
+    if (!OpenChosenStore(QDir::currentPath(), QString(), &error, Schema::TStoreUse::Write, nullptr, askPassword)) {
+        if (passwordRefused)
+            error += QStringLiteral("\n\nBez hasła program nie może połączyć się z bazą danych i nie może działać.");
         Ask::error(error);
         Db::Close();
         RemoveStoreWaitNote();
