@@ -175,7 +175,9 @@ bool appendSettingsRow(TTable& t, TFirstRunData data, QString* error)
     Clamper{}("nrPrawaDrukuj", data.nrPrawaDrukuj);
     Clamper{}("daneId1", data.daneId1);
     t.SetValue(QStringLiteral("daneId"), data.daneId);
-    t.SetValue(QStringLiteral("daneId1"), data.daneId1);
+    // Only a speciality taken from another workstation: a first run on the file leaves the column as it was.
+    if (!data.daneId1.isEmpty())
+        t.SetValue(QStringLiteral("daneId1"), data.daneId1);
     t.SetValue(QStringLiteral("daneId2"), data.daneId2);
     t.SetValue(QStringLiteral("regonDrukuj"), data.regonDrukuj);
     t.SetValue(QStringLiteral("nrPrawaDrukuj"), data.nrPrawaDrukuj);

@@ -44,6 +44,7 @@ TFirstRunData practice(const QString& name)
     d.provider.swd_regon = QStringLiteral("123456785");
     d.provider.swd_symbolkch = QStringLiteral("06 ");
     d.daneId = QStringLiteral("Jan Kowalski");
+    d.daneId1 = QStringLiteral("specjalista chorób wewnętrznych");
     d.daneId2 = QStringLiteral("1234567");
     return d;
 }
@@ -94,11 +95,13 @@ TEST_F(WorkstationSettings, EachWorkstationReadsAndWritesOnlyItsOwnRowAndANewOne
         EXPECT_EQ(offered.provider.swd_regon, QStringLiteral("123456785"));
         EXPECT_EQ(offered.provider.swd_symbolkch, QStringLiteral("06"));
         EXPECT_EQ(offered.daneId, QStringLiteral("Jan Kowalski"));
+        EXPECT_EQ(offered.daneId1, QStringLiteral("specjalista chorób wewnętrznych"));
         EXPECT_EQ(offered.daneId2, QStringLiteral("1234567"));
         // The printers and the form are the workstation's: the defaults.
         EXPECT_EQ(s.prn_single_name, QString());
         EXPECT_EQ(s.swd_rcheight, 210);
         EXPECT_EQ(s.provider.swd_nazwa1, QStringLiteral("NZOZ Zdrowie"));
+        EXPECT_EQ(s.daneId1, QStringLiteral("specjalista chorób wewnętrznych"));
         s.prn_single_name = QStringLiteral("Drukarka gabinetu");
         ASSERT_TRUE(s.Save(&error)) << qPrintable(error);
         ASSERT_TRUE(SetSettingsValue(QStringLiteral("swd_rcwidth"), QStringLiteral("100"), &error)) << qPrintable(error);
