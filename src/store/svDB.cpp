@@ -18,6 +18,12 @@ Db::TEngine g_engine = Db::TEngine::Sqlite;
 QString g_serverName;
 QString g_workstation;
 Db::WaitNotice g_waitNotice;
+// A transaction is open on the connection (begun through BeginImmediate or a BEGIN statement).
+bool g_inTransaction = false;
+// Why the last attempt to connect again failed.
+QString g_reconnectError;
+// libpq's reason when the connection was last found broken.
+QString g_lostReason;
 // How long a write waits for a lock before it is announced.
 constexpr int kMomentMs = 400;
 
@@ -31,23 +37,35 @@ bool isBusy(const QSqlError& e)
 
 QString sqlError(const QSqlError& e)
 {
-    return e.text().trimmed();
+    return Db::Failure(e);
+}
+
+// Follows the transaction statements a store function runs through Db::Exec.
+void noteTransactionStatement(const QString& sql)
+{
+    const QString word = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper().remove(QLatin1Char(';'));
+    if (word == QLatin1String("BEGIN") || word == QLatin1String("START"))
+        g_inTransaction = true;
+    else if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK") || word == QLatin1String("END"))
+        g_inTransaction = false;
 }
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error)
 {
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = sqlError(q.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']');
+    // The statement is named for whoever helps, unless the server was simply out of reach.
+    auto failed = [&] {
+        if (error) {
+            const QString why = sqlError(q.lastError());
+            *error = why.startsWith(Db::kLostServerText) ? why : why + QStringLiteral(" [") + sql + QLatin1Char(']');
+        }
         return false;
-    }
+    };
+    if (!q.prepare(sql))
+        return failed();
     for (const QVariant& p : params)
         q.addBindValue(p);
-    if (!q.exec()) {
-        if (error)
-            *error = sqlError(q.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']');
-        return false;
-    }
+    if (!q.exec())
+        return failed();
     return true;
 }
 
@@ -249,16 +267,44 @@ void Close()
     g_path.clear();
     g_engine = TEngine::Sqlite;
     g_serverName.clear();
+    g_inTransaction = false;
+    g_reconnectError.clear();
+    g_lostReason.clear();
 }
 
 bool IsOpen()
 {
-    return QSqlDatabase::contains(kConnection) && QSqlDatabase::database(kConnection, false).isOpen();
+    if (!QSqlDatabase::contains(kConnection))
+        return false;
+    return g_engine == TEngine::Postgres || QSqlDatabase::database(kConnection, false).isOpen();
 }
 
 QSqlDatabase Connection()
 {
-    return QSqlDatabase::database(kConnection, false);
+    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+    if (g_engine == TEngine::Postgres && !g_inTransaction && (!db.isOpen() || DbServer::Lost(db))) {
+        g_reconnectError.clear();
+        DbServer::Reconnect(db, &g_reconnectError);
+    }
+    return db;
+}
+
+QString Failure(const QSqlError& e)
+{
+    if (g_engine == TEngine::Postgres && QSqlDatabase::contains(kConnection)) {
+        const QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        if (!db.isOpen() && !g_reconnectError.isEmpty())
+            return g_reconnectError;
+        if (!db.isOpen() || DbServer::Lost(db)) {
+            // Once the driver has given the connection up, its statements hear nothing more:
+            // the reason is the one heard when it broke.
+            const QString reason = DbServer::Reason(db, e);
+            if (!reason.isEmpty())
+                g_lostReason = reason;
+            return kLostServerText + g_lostReason;
+        }
+    }
+    return e.text().trimmed();
 }
 
 QString FilePath()
@@ -338,7 +384,22 @@ bool ExecScript(const QStringList& statements, QString* error)
 bool Exec(const QString& sql, const QVariantList& params, QString* error)
 {
     QSqlQuery q(Connection());
-    return run(q, sql, params, error);
+    // The server prepares only queries and data changes: a statement without parameters (BEGIN,
+    // LOCK ...) goes as it is.
+    bool ok = false;
+    if (g_engine == TEngine::Postgres && params.isEmpty()) {
+        ok = q.exec(sql);
+        if (!ok && error) {
+            const QString why = sqlError(q.lastError());
+            *error = why.startsWith(kLostServerText) ? why : why + QStringLiteral(" [") + sql + QLatin1Char(']');
+        }
+    } else {
+        ok = run(q, sql, params, error);
+    }
+    // A BEGIN that failed began nothing; a COMMIT or ROLLBACK ends the transaction either way.
+    if (ok || !sql.trimmed().startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+        noteTransactionStatement(sql);
+    return ok;
 }
 
 QString LikeLoose(const QString& text)
@@ -363,10 +424,15 @@ bool TableExists(const QString& table)
     return run(q, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"), {table}, nullptr) && q.next();
 }
 
-QStringList Columns(const QString& table)
+QStringList Columns(const QString& table, QString* error)
 {
-    if (g_engine == TEngine::Postgres)
-        return DbServer::Columns(Connection(), table);
+    if (g_engine == TEngine::Postgres) {
+        QSqlError failed;
+        const QStringList names = DbServer::Columns(Connection(), table, &failed);
+        if (failed.isValid() && error)
+            *error = Failure(failed);
+        return names;
+    }
     QStringList names;
     for (const ColumnInfo& c : tableInfo(table))
         names << c.name;
@@ -402,6 +468,7 @@ bool BeginImmediate(QString* error)
                 *error = sqlError(q.lastError());
             return false;
         }
+        g_inTransaction = true;
         return true;
     }
     if (g_waitNotice) {
@@ -410,8 +477,10 @@ bool BeginImmediate(QString* error)
         const bool quick = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
         const QSqlError first = q.lastError();
         q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(kBusyTimeoutMs));
-        if (quick)
+        if (quick) {
+            g_inTransaction = true;
             return true;
+        }
         if (!isBusy(first)) {
             if (error)
                 *error = sqlError(first);
@@ -422,6 +491,7 @@ bool BeginImmediate(QString* error)
         g_waitNotice(false);
         if (!ok && error)
             *error = sqlError(q.lastError());
+        g_inTransaction = ok;
         return ok;
     }
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
@@ -429,6 +499,7 @@ bool BeginImmediate(QString* error)
             *error = sqlError(q.lastError());
         return false;
     }
+    g_inTransaction = true;
     return true;
 }
 
@@ -436,17 +507,23 @@ bool Commit(QString* error)
 {
     QSqlQuery q(Connection());
     if (!q.exec(QStringLiteral("COMMIT"))) {
+        // A commit that met a lost server may have gone through or not: it is reported, never
+        // repeated.
         if (error)
             *error = sqlError(q.lastError());
         Rollback();
         return false;
     }
+    g_inTransaction = false;
     return true;
 }
 
 void Rollback()
 {
-    QSqlQuery q(Connection());
-    q.exec(QStringLiteral("ROLLBACK"));
+    {
+        QSqlQuery q(Connection());
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    g_inTransaction = false;
 }
 } // namespace Db

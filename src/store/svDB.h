@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlError>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -34,6 +35,8 @@ struct TServerConnection;
 namespace Db
 {
 inline const QString kFileName = QStringLiteral("data_100.add");
+// How every failure on a server out of reach begins; libpq's reason follows.
+inline const QString kLostServerText = QStringLiteral("Brak połączenia z serwerem bazy danych: ");
 
 enum class TEngine { Sqlite, Postgres };
 // The engine of the open store (Sqlite when none is open).
@@ -55,8 +58,17 @@ bool NeedsPassword(const QString& error);
 void SetWorkstation(const QString& name);
 QString Workstation();
 void Close();
+// The server's store stays open while its connection is lost: the next action reconnects.
 bool IsOpen();
+// The open store's connection for a new statement. On the server, outside a transaction, a
+// connection libpq found broken is first made again: the statement that met the break failed,
+// the next one goes to the server anew. Inside a transaction nothing is made again, so its
+// statements fail until it ends and none of them runs outside it; a write whose commit met the
+// break is not repeated.
 QSqlDatabase Connection();
+// The caller's text for an engine error: on the server with the connection lost, "Brak
+// połączenia z serwerem bazy danych: " and libpq's reason; otherwise the engine's message.
+QString Failure(const QSqlError& error);
 // The open file's path; empty on the server.
 QString FilePath();
 // Where the open store is, for messages: the file's path or the server's connection (no password).
@@ -76,8 +88,9 @@ QStringList Translate(const QString& statement);
 QString LikeLoose(const QString& text);
 
 bool TableExists(const QString& table);
-// Column names in table order; empty when the table does not exist.
-QStringList Columns(const QString& table);
+// Column names in table order; empty when the table does not exist, or with *error when they
+// could not be read.
+QStringList Columns(const QString& table, QString* error = nullptr);
 // Declared size of a CHAR(n) column; 0 for other types; -1 when the column does not exist.
 int ColumnSize(const QString& table, const QString& column);
 

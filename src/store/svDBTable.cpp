@@ -13,23 +13,25 @@ namespace
 {
 QString sqlError(const QSqlError& e)
 {
-    return e.text().trimmed();
+    return Db::Failure(e);
 }
 
 bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* error)
 {
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = sqlError(q.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']');
+    // The statement is named for whoever helps, unless the server was simply out of reach.
+    auto failed = [&] {
+        if (error) {
+            const QString why = sqlError(q.lastError());
+            *error = why.startsWith(Db::kLostServerText) ? why : why + QStringLiteral(" [") + sql + QLatin1Char(']');
+        }
         return false;
-    }
+    };
+    if (!q.prepare(sql))
+        return failed();
     for (const QVariant& p : params)
         q.addBindValue(p);
-    if (!q.exec()) {
-        if (error)
-            *error = sqlError(q.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']');
-        return false;
-    }
+    if (!q.exec())
+        return failed();
     return true;
 }
 
@@ -100,9 +102,11 @@ TTable::~TTable() = default;
 bool TTable::Open()
 {
     m_error.clear();
-    m_columns = Db::Columns(m_name);
+    QString unread;
+    m_columns = Db::Columns(m_name, &unread);
     if (m_columns.isEmpty()) {
-        m_error = QStringLiteral("Brak tabeli %1").arg(m_name);
+        // A server out of reach names no columns either: it is said as it is.
+        m_error = !unread.isEmpty() ? unread : QStringLiteral("Brak tabeli %1").arg(m_name);
         return false;
     }
     m_rowids.clear();
