@@ -127,6 +127,9 @@ private:
     QString m_sql;
     QVariantList m_params;
     std::unique_ptr<class QSqlQuery> m_query;
+    // The result's column names, read once: the driver builds its record anew on every request,
+    // which on the server costs more than the rows themselves.
+    mutable QStringList m_names;
     QString m_error;
 };
 

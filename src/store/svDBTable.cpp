@@ -54,11 +54,13 @@ void TQuery::SetSql(const QString& sql, const QVariantList& params)
     m_sql = sql;
     m_params = params;
     m_query.reset();
+    m_names.clear();
 }
 
 bool TQuery::Open()
 {
     m_error.clear();
+    m_names.clear();
     m_query = std::make_unique<QSqlQuery>(Db::Connection());
     m_query->setForwardOnly(true);
     return run(*m_query, m_sql, m_params, &m_error);
@@ -80,9 +82,13 @@ QVariant TQuery::Field(const QString& name) const
 {
     if (!m_query)
         return {};
-    const QSqlRecord r = m_query->record();
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+    if (m_names.isEmpty()) {
+        const QSqlRecord r = m_query->record();
+        for (int i = 0; i < r.count(); ++i)
+            m_names << r.fieldName(i);
+    }
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
             return m_query->value(i);
     return {};
 }
