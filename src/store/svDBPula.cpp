@@ -7,6 +7,7 @@
 #include "store/svDB.h"
 #include "store/svIssueRegister.h"
 #include "store/svSchema.h"
+#include "store/svStoredTime.h"
 
 
 namespace
@@ -25,7 +26,7 @@ TPulaData poolFromQuery(const TQuery& q)
     p.Id = q.Field(QStringLiteral("id")).toInt();
     p.Start = TrimRightBlanks(q.Field(QStringLiteral("start")).toString());
     p.End = TrimRightBlanks(q.Field(QStringLiteral("end")).toString());
-    p.Time = QDateTime::fromString(q.Field(QStringLiteral("time")).toString(), kTimeFormat);
+    p.Time = ParseStoredTime(q.Field(QStringLiteral("time")).toString());
     p.Active = q.Field(QStringLiteral("active")).toLongLong() != 0;
     p.Printed = q.Field(QStringLiteral("printed")).toInt();
     p.Restricted = q.Field(QStringLiteral("restricted")).toLongLong();

@@ -5,6 +5,7 @@
 #include "model/svNumbers.h"
 #include "store/svDB.h"
 #include "store/svDBPula.h"
+#include "store/svStoredTime.h"
 
 #include <QSysInfo>
 
@@ -33,45 +34,6 @@ QVariant dateOrNull(const QDate& date)
 
 const QString kRecordColumns = QStringLiteral(
     "data_112.id, data_112.time, workstation, idpool, first, last, count, kind, fate, kept, pesel, nazwisko, imie");
-
-// A stored time, read without QDateTime's format parser and with the local offset looked up
-// once an hour of records: the local-time lookup reads the zone file at every call, and an
-// export reads a million times. An hour whose offset changes (the clocks go forward or back)
-// takes the full local-time conversion.
-QDateTime parseTime(const QString& text)
-{
-    auto number = [&text](int from, int length) {
-        int value = 0;
-        for (int i = from; i < from + length; ++i) {
-            const int digit = text.at(i).digitValue();
-            if (digit < 0)
-                return -1;
-            value = value * 10 + digit;
-        }
-        return value;
-    };
-    if (text.size() != 19)
-        return QDateTime::fromString(text, kTimeFormat);
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (!date.isValid() || !time.isValid())
-        return QDateTime::fromString(text, kTimeFormat);
-    struct THour
-    {
-        QDate date;
-        int hour = -1;
-        bool steady = false;
-        int offset = 0;
-    };
-    thread_local THour last;
-    if (last.date != date || last.hour != time.hour()) {
-        const QDateTime begin(date, QTime(time.hour(), 0));
-        const QDateTime end(date, QTime(time.hour(), 59, 59));
-        last = {date, time.hour(), begin.isValid() && end.isValid() && begin.offsetFromUtc() == end.offsetFromUtc(),
-                begin.offsetFromUtc()};
-    }
-    return last.steady ? QDateTime(date, time, Qt::OffsetFromUTC, last.offset) : QDateTime(date, time);
-}
 
 // kTimeFormat written out by hand: the format parser of QDateTime::toString costs more than the
 // rest of an exported line.
@@ -105,7 +67,7 @@ TIssueRecord recordFromQuery(const TQuery& q)
 {
     TIssueRecord r;
     r.Id = q.Field(0).toLongLong();
-    r.Time = parseTime(q.Field(1).toString());
+    r.Time = ParseStoredTime(q.Field(1).toString());
     r.Workstation = q.Field(2).toString();
     r.PoolId = q.Field(3).toInt();
     r.First = q.Field(4).toString();
