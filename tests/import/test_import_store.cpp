@@ -56,7 +56,7 @@ TEST(ImportStore, AnswersAndSummaries)
     for (const ImportCase& c : cases) {
         TempDataFolder dir;
         QString error;
-        ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+        ASSERT_TRUE(OpenTestStore(dir.path(), &error)) << qPrintable(error);
         ASSERT_TRUE(AddPool(Num(k22, 100), Num(k22, 150)));
         AskRecorder boxes;
         const TImportResult result = ImportPools(c.rows);
@@ -124,7 +124,7 @@ TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
 {
     TempDataFolder dir;
     QString error;
-    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(OpenTestStore(dir.path(), &error)) << qPrintable(error);
     ASSERT_TRUE(AddPool(Num(k22, 1), Num(k22, 10)));
     // The store refuses the fourth pool, as a full disk or a damaged page would.
     ASSERT_TRUE(Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
@@ -216,7 +216,7 @@ TEST(ImportStore, CliFailureOfTheStoreStoresNothing)
     const QString data = dir.file(QStringLiteral("dane"));
     ASSERT_TRUE(QDir().mkpath(data));
     QString error;
-    ASSERT_TRUE(Schema::OpenStore(data, &error)) << qPrintable(error);
+    ASSERT_TRUE(OpenTestStore(data, &error)) << qPrintable(error);
     // The store refuses the second pool of the file.
     ASSERT_TRUE(Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
                                         "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
@@ -228,7 +228,7 @@ TEST(ImportStore, CliFailureOfTheStoreStoresNothing)
     EXPECT_TRUE(r.err.startsWith(kImportNotStored + QLatin1Char(' '))) << qPrintable(r.err);
     EXPECT_TRUE(r.err.contains(QStringLiteral("brak miejsca")));
     EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1);
-    ASSERT_TRUE(Schema::OpenStore(data, &error)) << qPrintable(error);
+    ASSERT_TRUE(OpenTestStore(data, &error)) << qPrintable(error);
     EXPECT_TRUE(ListPools(false)->isEmpty());
     Db::Close();
 }

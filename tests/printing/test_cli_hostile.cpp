@@ -185,6 +185,7 @@ TEST(CliHostileInput, RefusedAsTheWindowRefusesOrReadFromAReadOnlyStore)
 CliRun runCliOnFullDisk(const QStringList& args, const QString& data, qint64 bytes)
 {
     QProcess p;
+    p.setProcessEnvironment(CliEnvironment(data));
     p.start(QStringLiteral("sh"), QStringList{"-c", "trap '' XFSZ; exec prlimit --fsize=$0 \"$@\"", QString::number(bytes),
                                               qEnvironmentVariable("SOLVIRA_CLI"), "--data", data} + args);
     CliRun r;
@@ -275,6 +276,7 @@ TEST(CliHostileInput, AFullDiskIsAFailureAndThePrintoutsNumbersGoBack)
 CliRun runCliToStdout(const QStringList& args, const QString& data, const QString& sink, qint64 limit)
 {
     QProcess p;
+    p.setProcessEnvironment(CliEnvironment(data));
     p.setStandardOutputFile(sink, QIODevice::Truncate);
     const QStringList cli = QStringList{qEnvironmentVariable("SOLVIRA_CLI"), "--data", data} + args;
     if (limit > 0)

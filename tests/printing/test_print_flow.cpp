@@ -131,6 +131,7 @@ TEST(PrintFlow, AKilledPrintoutNeverLetsAPrintedNumberBePrintedAgain)
     for (int i = 0; i < 40; ++i) {
         pdfs << dir.file(QStringLiteral("k%1.pdf").arg(i));
         QProcess p;
+        p.setProcessEnvironment(CliEnvironment(d));
         p.start(qEnvironmentVariable("SOLVIRA_CLI"), QStringList{"--data", d} + printSingle(json, pdfs.last()));
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(random.bounded(span));
@@ -150,6 +151,8 @@ TEST(PrintFlow, AKilledPrintoutNeverLetsAPrintedNumberBePrintedAgain)
     EXPECT_EQ(distinct, all);
     EXPECT_GE(all.size(), 4);
     expectRegisterHolds(d, all);
+    if (TestsOnServer())
+        return; // the rest reads the file
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
     db.setDatabaseName(d + QStringLiteral("/data_100.add"));
@@ -167,6 +170,7 @@ TEST(PrintFlow, AKilledPrintoutNeverLetsAPrintedNumberBePrintedAgain)
 
 TEST(PrintFlow, AStoreThatCannotTakeTheNumberRefusesBeforePrinting)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     if (geteuid() != 0 || QProcess::execute(QStringLiteral("setpriv"), {QStringLiteral("--version")}) != 0)
         GTEST_SKIP() << "needs root and setpriv to run the program as a user who may not write the store";
     TempDataFolder dir;

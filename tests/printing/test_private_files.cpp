@@ -65,6 +65,7 @@ TEST(PrivateFiles, EveryCommandLeavesTheFolderAndItsExportsToTheOwner)
 
 TEST(PrivateFiles, AnOpenFolderIsClosedWithoutAWordOnTheOutput)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder data;
     ASSERT_EQ(runCli({"init"}, data.path()).exitCode, 0);
     for (const QString& name : {QStringLiteral("data_100.add"), QStringLiteral("solvira.ini")}) {

@@ -33,7 +33,7 @@ std::unique_ptr<TSinglePrintOrder> takeAndPrint(const QString& dataFolder, const
                                                std::unique_ptr<TSVPrinter>& printer)
 {
     QString error;
-    EXPECT_TRUE(Schema::OpenStore(dataFolder, &error)) << qPrintable(error);
+    EXPECT_TRUE(OpenTestStore(dataFolder, &error)) << qPrintable(error);
     TPrescription prescription;
     EXPECT_TRUE(ReadPrescriptionJsonFile(json, &prescription, &error)) << qPrintable(error);
     printer = Printers::Open(Printers::kPdfPrinterName, pdf);

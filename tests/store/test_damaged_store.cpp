@@ -111,6 +111,7 @@ const QList<Damage>& damages()
 
 TEST(DamagedStore, IsNeverReplacedNorWrittenAndTheMessageNamesTheFileAndTheBackup)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     for (const Damage& c : damages()) {
         if (c.skipAsRoot && geteuid() == 0)
             continue; // root writes any file: there is no read-only file to try
@@ -149,6 +150,7 @@ TEST(DamagedStore, IsNeverReplacedNorWrittenAndTheMessageNamesTheFileAndTheBacku
 // A reading command still reads a damaged store, and says it is damaged.
 TEST(DamagedStore, ReadingCommandsSayTheStoreIsDamaged)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     makeStore(dir);
     EXPECT_TRUE(runCli({"pool", "list"}, dir.path()).err.isEmpty());
@@ -188,6 +190,7 @@ TEST(DamagedStore, DamageAfterTheLastPassingCheckIsStillFound)
 
 TEST(DamagedStore, OnlyAMissingFileMakesAFreshInstallation)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     QString error;
     ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
@@ -203,6 +206,7 @@ TEST(DamagedStore, OnlyAMissingFileMakesAFreshInstallation)
 // the backup the file as it was before it.
 TEST(DamagedStore, AFailedUpgradeNeverReplacesTheBackup)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     const QString path = dir.file(Db::kFileName);
     const QString backup = Schema::BackupPath(path);
@@ -233,6 +237,7 @@ TEST(DamagedStore, AFailedUpgradeNeverReplacesTheBackup)
 
 TEST(LockedStore, AWriteWaitsForTheLockAndAnnouncesALongWait)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     QString error;
     ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
@@ -259,6 +264,7 @@ TEST(LockedStore, AWriteWaitsForTheLockAndAnnouncesALongWait)
 
 TEST(LockedStore, EveryCommandWaitsForAnotherProgramsLock)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     ASSERT_EQ(runCli({"init"}, dir.path()).exitCode, 0);
     LockHolder holder(dir.file(Db::kFileName), 2500);

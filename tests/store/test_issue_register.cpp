@@ -225,6 +225,8 @@ TEST_F(IssueRegisterTest, ListFiltersAndFindsTheRecordHoldingANumber)
         {"fate", {{}, {}, {}, {}, 0, std::nullopt, TIssueFate::GivenBack}, {e->RecordId}},
         {"text: surname in another case", {{}, {}, {}, {}, 0, std::nullopt, std::nullopt, QStringLiteral("nOw")},
          {e->RecordId, d}},
+        {"text: surname beginning with a Polish letter in another case",
+         {{}, {}, {}, {}, 0, std::nullopt, std::nullopt, QStringLiteral("żA")}, {f, a}},
         {"text: PESEL prefix", {{}, {}, {}, {}, 0, std::nullopt, std::nullopt, QStringLiteral("4405")}, {f, a}},
         {"text: number prefix", {{}, {}, {}, {}, 0, std::nullopt, std::nullopt, kOther.left(8)}, {d, c}},
     };

@@ -36,22 +36,14 @@ protected:
     AskRecorder boxes;
 };
 
-// The same pool rules on the data folder's file and on a fresh database of the test server.
-class PoolsOnEachEngine : public ::testing::TestWithParam<Db::TEngine>
+// The pool rules on the tests' store: the data folder's file, or the server in test_store_server.
+class PoolsOnTheStore : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QString error;
-        if (GetParam() == Db::TEngine::Sqlite) {
-            ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
-            return;
-        }
-        SOLVIRA_REQUIRE_PG_SERVER(pg);
-        const QString db = pg.CreateDatabase(QStringLiteral("pools"));
-        ASSERT_FALSE(db.isEmpty());
-        ASSERT_TRUE(Db::OpenServer(*ParseServerConnection(pg.SocketConnection(db)), &error)) << qPrintable(error);
-        ASSERT_TRUE(Schema::InitServerSchema(&error)) << qPrintable(error);
+        ASSERT_TRUE(OpenTestStore(dir.path(), &error)) << qPrintable(error);
     }
     void TearDown() override { Db::Close(); }
     TempDataFolder dir;
@@ -59,10 +51,7 @@ protected:
     AskRecorder boxes;
 };
 
-INSTANTIATE_TEST_SUITE_P(Engines, PoolsOnEachEngine, ::testing::Values(Db::TEngine::Sqlite, Db::TEngine::Postgres),
-                         [](const auto& info) { return info.param == Db::TEngine::Sqlite ? "File" : "Server"; });
-
-TEST_P(PoolsOnEachEngine, AddListFindAndDelete)
+TEST_F(PoolsOnTheStore, AddListFindAndDelete)
 {
     const auto p = AddPool(num(1), num(100));
     ASSERT_TRUE(p);
@@ -87,7 +76,7 @@ TEST_P(PoolsOnEachEngine, AddListFindAndDelete)
     EXPECT_EQ(DeletePool(withBlock), 0); // gone already: still success
 }
 
-TEST_P(PoolsOnEachEngine, BlocksKeepTheRestrictedCountAndOverlapsAreFound)
+TEST_F(PoolsOnTheStore, BlocksKeepTheRestrictedCountAndOverlapsAreFound)
 {
     TPulaData p = *AddPool(num(1), num(100));
     ASSERT_TRUE(AddBlock(p, 5, 5));
@@ -108,7 +97,7 @@ TEST_P(PoolsOnEachEngine, BlocksKeepTheRestrictedCountAndOverlapsAreFound)
     EXPECT_EQ(ListBlocks(p.Id)->size(), 1);
 }
 
-TEST_P(PoolsOnEachEngine, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
+TEST_F(PoolsOnTheStore, NextFreeNumberSkipsBlocksAndKnowsWhenThePoolIsUsedUp)
 {
     TPulaData p = *AddPool(num(1), num(10));
     EXPECT_EQ(NextFreeNumber(p.Start, p.End), num(1));
@@ -478,6 +467,7 @@ TEST(PoolsCli, TwoProcessesAtOnceLoseNothing)
                           .arg(dir.path(), num(a), num(a + 5));
             script << QStringLiteral("\"$SOLVIRA_CLI\" --data \"%1\" pool block 1 %2 %2 || exit 1").arg(dir.path()).arg(base * 100 + i + 1);
         }
+        p->setProcessEnvironment(CliEnvironment(dir.path()));
         p->start(QStringLiteral("bash"), {QStringLiteral("-c"), script.join(QLatin1Char('\n'))});
         return p;
     };

@@ -130,6 +130,7 @@ TEST(Schema, AFailingStatementLeavesTheDatabaseExactlyAsBefore)
 
 TEST(Schema, OpenStoreMakesTheFreshInstallationAndRefusesABrokenFile)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     QString error;
     ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
@@ -178,6 +179,7 @@ TEST(Schema, StoreFailuresAreExplainedInPolishWithTheEngineWordsKept)
 }
 TEST(Schema, TheCopyIsTheFileAsItWasBeforeThisStart)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     // An older dictionary needs two upgrade runs in one start (the second widens the visits
     // table the first created); the copy must not be the half-upgraded file between them.
     TempDataFolder dir;
@@ -221,7 +223,7 @@ TEST(Schema, TheShippedDrugBaseKeepsItsPaymentLevels)
 {
     TempDataFolder dir;
     QString error;
-    ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+    ASSERT_TRUE(OpenTestStore(dir.path(), &error)) << qPrintable(error);
     QSqlQuery q(Db::Connection());
     // The first line of data/drugs/leki.tsv: Abasaglar, payment level 1.
     ASSERT_TRUE(q.exec("SELECT odplat FROM data_108 WHERE nazwa = 'Abasaglar'"));
@@ -235,6 +237,7 @@ TEST(Schema, TheShippedDrugBaseKeepsItsPaymentLevels)
 }
 TEST(Schema, AStoreOfTheVersionBeforeGetsTheRegisterOnItsNextStartAndKeepsItsData)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     QString error;
     ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
@@ -330,6 +333,7 @@ TEST(Schema, TheMainBaseOfAnOlderStoreGetsItsStrengthUnitsOnceAndOwnDrugsStay)
 // and the older file was not.
 TEST(Schema, TheStoreAndItsBackupAreTheOwnersOnly)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     const ScopedUmask umask(022);
     {
         TempDataFolder dir;

@@ -220,7 +220,7 @@ TEST(SettingsValuesCli, AHandEditedStoreStillRendersPromptly)
     ASSERT_EQ(runCli({"init"}, dir.path()).exitCode, 0);
     ASSERT_EQ(runCli({"settings", "set", "daneId", "lek. Jan Nowak"}, dir.path()).exitCode, 0);
     {
-        ASSERT_TRUE(Db::Open(dir.file(QStringLiteral("data_100.add"))));
+        ASSERT_TRUE(OpenTestStore(dir.path()));
         ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET RamkiWewnPrzeryw=2147483647, swd_framesize=2147483647, "
                                             "swd_rcwidth=100000, swd_rcheight=-5")));
         Db::Close();

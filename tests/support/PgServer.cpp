@@ -239,12 +239,15 @@ bool PgServer::Psql(const QString& database, const QString& sql, QString* output
     return ok;
 }
 
-QString PgServer::CreateDatabase(const QString& prefix, const QString& owner)
+QString PgServer::CreateDatabase(const QString& prefix, const QString& owner, const QString& copyOf)
 {
     const QString name = QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(++m_databases);
     QString sql = QStringLiteral("CREATE DATABASE ") + ident(name);
     if (!owner.isEmpty())
         sql += QStringLiteral(" OWNER ") + ident(owner);
+    // A file copy: logging a whole database (the default since 15) costs far more on throw-away data.
+    if (!copyOf.isEmpty())
+        sql += QStringLiteral(" TEMPLATE ") + ident(copyOf) + QStringLiteral(" STRATEGY FILE_COPY");
     return Psql(QStringLiteral("postgres"), sql) ? name : QString();
 }
 

@@ -28,8 +28,10 @@ public:
     QString SocketFolder() const { return m_dir ? m_dir->path() : QString(); }
     int Port() const { return m_port; }
 
-    // A fresh database with a name unique in this run (prefix + number), owned by owner when given.
-    QString CreateDatabase(const QString& prefix = QStringLiteral("solvira"), const QString& owner = QString());
+    // A fresh database with a name unique in this run (prefix + number), owned by owner when given;
+    // a copy of the database copyOf when given (nobody may be connected to that one).
+    QString CreateDatabase(const QString& prefix = QStringLiteral("solvira"), const QString& owner = QString(),
+                           const QString& copyOf = QString());
     // A login role with a password (for TCP), allowed to create in the database when given.
     bool CreateRole(const QString& name, const QString& password, const QString& ownsDatabase = QString());
     // A login role that may read every table of the database and change nothing.

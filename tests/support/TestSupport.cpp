@@ -1,8 +1,13 @@
 #include "TestSupport.h"
 
+#include "PgServer.h"
+#include "store/svServerConnection.h"
+
 #include <QImage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -77,6 +82,70 @@ AskRecorder::~AskRecorder()
     Ask::setRecording(m_wasRecording);
 }
 
+bool TestsOnServer()
+{
+    static const bool server = qEnvironmentVariable("SOLVIRA_TEST_STORE") == QLatin1String("server");
+    return server;
+}
+
+QString TestServerConnection(const QString& folder, QString* error)
+{
+    if (!TestsOnServer())
+        return QString();
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    PgServer& pg = PgServer::Shared();
+    if (!pg.Running())
+        return fail(QStringLiteral("test server: ") + pg.Why());
+    // One initialised database, copied for each folder: db init with the whole drug base runs once.
+    static QString initialised;
+    if (initialised.isEmpty()) {
+        const QString name = pg.CreateDatabase(QStringLiteral("solvira_wzor"));
+        if (name.isEmpty())
+            return fail(QStringLiteral("test server: no database for db init"));
+        QProcess p;
+        p.start(qEnvironmentVariable("SOLVIRA_CLI"), {QStringLiteral("--db"), pg.SocketConnection(name), QStringLiteral("db"),
+                                                      QStringLiteral("init")});
+        if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return fail(QStringLiteral("test server: db init failed: ") + QString::fromUtf8(p.readAll()));
+        initialised = name;
+    }
+    static QHash<QString, QString> databases;
+    const QString key = QFileInfo(folder).absoluteFilePath();
+    QString& db = databases[key];
+    if (db.isEmpty()) {
+        db = pg.CreateDatabase(QStringLiteral("solvira_test"), QString(), initialised);
+        if (db.isEmpty())
+            return fail(QStringLiteral("test server: the database could not be copied"));
+    }
+    return pg.SocketConnection(db);
+}
+
+bool OpenTestStore(const QString& folder, QString* error, Schema::TStoreUse use, QString* warning)
+{
+    if (!TestsOnServer())
+        return Schema::OpenStore(folder, error, use, warning);
+    const QString connection = TestServerConnection(folder, error);
+    if (connection.isEmpty())
+        return false;
+    return Schema::OpenServerStore(*ParseServerConnection(connection), error);
+}
+
+QProcessEnvironment CliEnvironment(const QString& dataFolder, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (TestsOnServer() && !dataFolder.isEmpty() && !args.contains(QStringLiteral("--db")))
+    {
+        // Without its database the run must fail, not fall back to the folder's file.
+        const QString connection = TestServerConnection(dataFolder);
+        env.insert(QStringLiteral("SOLVIRA_DB"), connection.isEmpty() ? QStringLiteral("brak-serwera-testow") : connection);
+    }
+    return env;
+}
+
 QStringList CliRun::lines() const
 {
     QStringList l = out.split(QLatin1Char('\n'));
@@ -103,6 +172,7 @@ CliRun runCli(const QStringList& args, const QString& dataFolder, int timeoutMs)
     if (!dataFolder.isEmpty())
         all << QStringLiteral("--data") << dataFolder;
     all << args;
+    p.setProcessEnvironment(CliEnvironment(dataFolder, args));
     p.start(qEnvironmentVariable("SOLVIRA_CLI"), all);
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -121,6 +191,7 @@ QList<CliRun> runCliTogether(const QList<QStringList>& argsEach, const QString& 
     std::vector<std::unique_ptr<QProcess>> processes;
     for (const QStringList& args : argsEach) {
         auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(CliEnvironment(dataFolder, args));
         p->start(qEnvironmentVariable("SOLVIRA_CLI"), QStringList{QStringLiteral("--data"), dataFolder} + args);
         processes.push_back(std::move(p));
     }

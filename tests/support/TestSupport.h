@@ -7,6 +7,7 @@
 #include "store/svSchema.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,21 @@ private:
     QString m_previous;
 };
 
+// The engine the tests' stores run on: the data folder's file, or with SOLVIRA_TEST_STORE=server a
+// database of its own per data folder on the shared test server (PgServer). The same tests run
+// on both; ctest has an entry for each.
+bool TestsOnServer();
+// In server mode: the connection to the folder's database, made on first use as `db init` makes
+// it (a copy of one initialised database); an empty text on the file or when the server failed.
+QString TestServerConnection(const QString& folder, QString* error = nullptr);
+// Opens the folder's store on the tests' engine: Schema::OpenStore, or the folder's database.
+bool OpenTestStore(const QString& folder, QString* error = nullptr, Schema::TStoreUse use = Schema::TStoreUse::Write,
+                   QString* warning = nullptr);
+// A test about the store file itself (its bytes, permissions, lock, backup or PRAGMAs).
+#define SOLVIRA_FILE_STORE_ONLY() \
+    if (TestsOnServer()) \
+        GTEST_SKIP() << "about the store file: not on the server"
+
 // A test on a fresh data folder whose store is open for the test's length.
 class StoreFixture : public ::testing::Test
 {
@@ -45,7 +61,7 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(Schema::OpenStore(dir.path(), &error)) << qPrintable(error);
+        ASSERT_TRUE(OpenTestStore(dir.path(), &error)) << qPrintable(error);
     }
     void TearDown() override { Db::Close(); }
     TempDataFolder dir;
@@ -131,7 +147,8 @@ private:
     std::atomic<bool> m_locked{false};
 };
 
-// Runs solvira-cli (path from $SOLVIRA_CLI) and gathers its output.
+// Runs solvira-cli (path from $SOLVIRA_CLI) and gathers its output. In server mode a run on a data
+// folder gets SOLVIRA_DB of the folder's database (unless its arguments name one with --db).
 struct CliRun
 {
     int exitCode = -1;
@@ -141,6 +158,8 @@ struct CliRun
     QString value(const QString& key) const;    // the value of a "key<TAB>value" line
 };
 CliRun runCli(const QStringList& args, const QString& dataFolder = QString(), int timeoutMs = 120000);
+// The environment runCli gives a solvira-cli on the folder, for a test that starts one itself.
+QProcessEnvironment CliEnvironment(const QString& dataFolder, const QStringList& args = {});
 // Starts one solvira-cli per argument list at once on the same data folder and waits for all.
 QList<CliRun> runCliTogether(const QList<QStringList>& argsEach, const QString& dataFolder, int timeoutMs = 120000);
 
