@@ -9,6 +9,7 @@
 #include "settings/svFormSettingsStore.h"
 #include "store/svDB.h"
 #include "store/svSchema.h"
+#include "store/svStoreChoice.h"
 #include "base/svGlobals.h"
 
 #include <QBuffer>
@@ -44,15 +45,18 @@ int barcode(CliContext& ctx)
     return ExitDone;
 }
 
-// The settings a rendered form takes: the data folder's settings row when the folder holds a
-// database, else the defaults of a new installation.
-bool loadFormSettings(TFormSettings* settings, QString* error)
+// The settings a rendered form takes: the settings row of the store the folder works on (the
+// server's, or the folder's file when it holds one), else the defaults of a new installation.
+bool loadFormSettings(const CliContext& ctx, TFormSettings* settings, QString* error)
 {
     *settings = TFormSettings();
-    if (!QFileInfo::exists(QDir::current().filePath(Db::kFileName)))
+    TStoreChoice choice;
+    if (!ChooseStore(QDir::currentPath(), ctx.dbOverride, &choice, error))
+        return false;
+    if (!choice.server && !QFileInfo::exists(QDir::current().filePath(Db::kFileName)))
         return true;
     // Only read: a store the user may not write still renders.
-    if (!Schema::OpenStore(QDir::currentPath(), error, Schema::TStoreUse::Read))
+    if (!OpenChosenStore(QDir::currentPath(), ctx.dbOverride, error, Schema::TStoreUse::Read))
         return false;
     *settings = FormSettingsFromStore();
     return true;
@@ -91,7 +95,7 @@ int render(CliContext& ctx)
     if (!ctx.enterDataFolder())
         return ExitFailure;
     TFormSettings settings;
-    if (!loadFormSettings(&settings, &error))
+    if (!loadFormSettings(ctx, &settings, &error))
         return ctx.fail(error);
     const QImage logo = LoadLogoPicture();
     // One form on an A4 portrait page, centred both ways, placed by the sheet as a printout is.

@@ -17,8 +17,10 @@ bool readSetting(CliContext& ctx, QString* value, int* rc, Schema::TStoreUse use
     if (!OpenCliStore(ctx, rc, use))
         return false;
     QString error;
-    // A reader of a store it may not write takes the row as it is, or the empty values without one.
-    const bool writable = use == Schema::TStoreUse::Write || QFileInfo(Db::kFileName).isWritable();
+    // A reader of a file it may not write takes the row as it is, or the empty values without one;
+    // the server says for itself whether this user may write.
+    const bool writable = use == Schema::TStoreUse::Write || Db::Engine() == Db::TEngine::Postgres
+        || QFileInfo(Db::kFileName).isWritable();
     if (writable && !EnsureSettingsRow(&error)) {
         *rc = ctx.fail(error);
         return false;

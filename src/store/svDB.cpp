@@ -26,6 +26,8 @@ QString g_reconnectError;
 QString g_lostReason;
 // How long a write waits for a lock before it is announced.
 constexpr int kMomentMs = 400;
+// The server's write lock: one advisory lock of the whole store ("SOLV").
+constexpr qint64 kServerWriteLock = 0x534f4c56;
 
 bool isBusy(const QSqlError& e)
 {
@@ -60,6 +62,10 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, QString* 
         }
         return false;
     };
+    // The server prepares only queries and data changes: a statement without parameters (BEGIN,
+    // LOCK, ALTER ...) goes as it is.
+    if (params.isEmpty() && g_engine == Db::TEngine::Postgres)
+        return q.exec(sql) || failed();
     if (!q.prepare(sql))
         return failed();
     for (const QVariant& p : params)
@@ -381,24 +387,15 @@ bool ExecScript(const QStringList& statements, QString* error)
     return Commit(error);
 }
 
-bool Exec(const QString& sql, const QVariantList& params, QString* error)
+bool Exec(const QString& sql, const QVariantList& params, QString* error, qint64* affected)
 {
     QSqlQuery q(Connection());
-    // The server prepares only queries and data changes: a statement without parameters (BEGIN,
-    // LOCK ...) goes as it is.
-    bool ok = false;
-    if (g_engine == TEngine::Postgres && params.isEmpty()) {
-        ok = q.exec(sql);
-        if (!ok && error) {
-            const QString why = sqlError(q.lastError());
-            *error = why.startsWith(kLostServerText) ? why : why + QStringLiteral(" [") + sql + QLatin1Char(']');
-        }
-    } else {
-        ok = run(q, sql, params, error);
-    }
+    const bool ok = run(q, sql, params, error);
     // A BEGIN that failed began nothing; a COMMIT or ROLLBACK ends the transaction either way.
     if (ok || !sql.trimmed().startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
         noteTransactionStatement(sql);
+    if (ok && affected)
+        *affected = q.numRowsAffected();
     return ok;
 }
 
@@ -414,6 +411,11 @@ QString LikeLoose(const QString& text)
             like += c;
     }
     return like;
+}
+
+QString LikeCaseBlind(const QString& column)
+{
+    return column + (g_engine == TEngine::Postgres ? QStringLiteral(" ILIKE ? ESCAPE '\\'") : QStringLiteral(" LIKE ? ESCAPE '\\'"));
 }
 
 bool TableExists(const QString& table)
@@ -458,18 +460,40 @@ void SetWaitNotice(WaitNotice notice)
     g_waitNotice = std::move(notice);
 }
 
+namespace
+{
+// BEGIN and the store's advisory lock, waiting as the file waits (up to the busy timeout, a long
+// wait announced). The lock goes with the transaction's end, also when the connection is cut.
+bool beginOnServer(QSqlQuery& q, QString* error)
+{
+    auto fail = [&q, error]() {
+        if (error)
+            *error = sqlError(q.lastError());
+        q.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(kBusyTimeoutMs)))
+        return fail();
+    if (!q.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(kServerWriteLock)) || !q.next())
+        return fail();
+    if (q.value(0).toBool())
+        return true;
+    if (g_waitNotice)
+        g_waitNotice(true);
+    const bool locked = q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock));
+    if (g_waitNotice)
+        g_waitNotice(false);
+    return locked || fail();
+}
+} // namespace
+
 bool BeginImmediate(QString* error)
 {
     QSqlQuery q(Connection());
     if (g_engine == TEngine::Postgres) {
-        // The server takes row and table locks as statements need them and waits on its own.
-        if (!q.exec(QStringLiteral("BEGIN"))) {
-            if (error)
-                *error = sqlError(q.lastError());
-            return false;
-        }
-        g_inTransaction = true;
-        return true;
+        const bool begun = beginOnServer(q, error);
+        g_inTransaction = begun;
+        return begun;
     }
     if (g_waitNotice) {
         // A short first try: only a lock held longer than a moment is announced.
@@ -501,6 +525,18 @@ bool BeginImmediate(QString* error)
     }
     g_inTransaction = true;
     return true;
+}
+
+bool BeginRead(QString* error)
+{
+    QSqlQuery q(Connection());
+    // The file's reads see one state from the first read on; the server's need repeatable read.
+    const bool ok = q.exec(g_engine == TEngine::Postgres ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                                         : QStringLiteral("BEGIN"));
+    if (!ok && error)
+        *error = sqlError(q.lastError());
+    g_inTransaction = ok;
+    return ok;
 }
 
 bool Commit(QString* error)

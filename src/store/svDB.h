@@ -78,14 +78,18 @@ QString StoreName();
 bool ExecScript(const QStringList& statements, QString* error = nullptr);
 // The same inside a transaction the caller holds (no commit, no rollback).
 bool ExecStatements(const QStringList& statements, QString* error = nullptr);
-// One statement with bound parameters (?).
-bool Exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr);
+// One statement with bound parameters (?); *affected: the rows it changed (on both engines the
+// statement's own count, not a later query's).
+bool Exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr, qint64* affected = nullptr);
 // The engine's form of a statement of the original dialect (exposed for tests).
 QStringList Translate(const QString& statement);
 // The text as a LIKE pattern (used with ESCAPE '\\') that accepts at least every text equal to
 // it in any letter case: LIKE ignores the case of ASCII letters only, so any other character
 // stands for any one ("_"). The caller decides exactly on the rows it lets through.
 QString LikeLoose(const QString& text);
+// "column LIKE ? ESCAPE '\\'" ignoring the case of ASCII letters on both engines (the server's
+// LIKE minds case; its ILIKE is the file's LIKE), for a LikeLoose pattern.
+QString LikeCaseBlind(const QString& column);
 
 bool TableExists(const QString& table);
 // Column names in table order; empty when the table does not exist, or with *error when they
@@ -96,7 +100,9 @@ int ColumnSize(const QString& table, const QString& column);
 
 // Begin/commit/rollback of a write transaction that takes the lock at once. When another program
 // holds the lock, it waits up to 15 s (the busy timeout); a wait longer than a moment is announced
-// through the wait notice.
+// through the wait notice. On the server the lock is one transaction-scoped advisory lock that
+// every workstation's write transaction takes first: taking numbers, adding pools and blocks see
+// the committed state and never interleave, as on the file.
 bool BeginImmediate(QString* error = nullptr);
 // Called with true when a write starts waiting for another program's lock and with false when the
 // wait is over (lock taken or given up). The window shows a busy cursor and what it waits for.
@@ -104,6 +110,8 @@ using WaitNotice = std::function<void(bool waiting)>;
 void SetWaitNotice(WaitNotice notice);
 inline constexpr int kBusyTimeoutMs = 15000;
 bool Commit(QString* error = nullptr);
+// A read transaction: what it reads is of one moment (ends with Rollback or Commit).
+bool BeginRead(QString* error = nullptr);
 void Rollback();
 } // namespace Db
 

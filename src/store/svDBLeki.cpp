@@ -76,7 +76,7 @@ QList<TMedicine> ListMainDrugs(const TMedicine& filter, QString* error)
     QString sql = QStringLiteral("SELECT %1 FROM data_108").arg(QLatin1String(kColumns));
     QVariantList params;
     if (!filter.Nazwa.isEmpty()) {
-        sql += QStringLiteral(" WHERE rowid >= (SELECT min(rowid) FROM data_108 WHERE nazwa LIKE ? ESCAPE '\\')");
+        sql += QStringLiteral(" WHERE rowid >= (SELECT min(rowid) FROM data_108 WHERE %1)").arg(Db::LikeCaseBlind(QStringLiteral("nazwa")));
         params << likePrefix(filter.Nazwa);
     }
     sql += QStringLiteral(" ORDER BY rowid");

@@ -63,7 +63,7 @@ bool addPatternCondition(const QString& column, const QString& pattern, QStringL
     if (rest.isEmpty())
         return true;
     const QString like = Db::LikeLoose(rest);
-    where << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+    where << Db::LikeCaseBlind(column);
     params << (suffix ? QStringLiteral("%") + like : like + QStringLiteral("%"));
     return true;
 }

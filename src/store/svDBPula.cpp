@@ -179,14 +179,10 @@ std::optional<TPulaData> AddPool(const QString& first, const QString& last, TAns
     if (*meets)
         return refused<std::optional<TPulaData>>(why, kPoolOverlapMessage, std::nullopt);
     const QDateTime now = Clock::now();
-    if (!Db::Exec(QStringLiteral("INSERT INTO data_101 (start, \"end\", printed, restricted, active, time) "
-                                 "VALUES (?, ?, 0, 0, 1, ?)"),
-                  {first, last, now.toString(kTimeFormat)}, &error))
-        return failed<std::optional<TPulaData>>(why, what, error, std::nullopt);
-    // The row just added: the connection's own last row (on the server: its rowid sequence's).
-    TQuery q(Db::Engine() == Db::TEngine::Postgres
-                 ? QStringLiteral("SELECT * FROM data_101 WHERE rowid = currval(pg_get_serial_sequence('data_101', 'rowid'))")
-                 : QStringLiteral("SELECT * FROM data_101 WHERE rowid = last_insert_rowid()"));
+    // The row just added, as stored (its id given by the engine).
+    TQuery q(QStringLiteral("INSERT INTO data_101 (start, \"end\", printed, restricted, active, time) "
+                            "VALUES (?, ?, 0, 0, 1, ?) RETURNING id, start, \"end\", time, active, printed, restricted, lastprinted"),
+             {first, last, now.toString(kTimeFormat)});
     if (!q.Open() || !q.Next())
         return failed<std::optional<TPulaData>>(why, what, q.LastError(), std::nullopt);
     TPulaData p = poolFromQuery(q);
@@ -259,27 +255,12 @@ bool SetPoolActive(qint32 id, bool active, QString* error)
 {
     if (!Db::BeginImmediate(error))
         return false;
-    bool found = false;
-    TQuery q;
-    if (Db::Engine() == Db::TEngine::Postgres) {
-        // The server answers the changed row itself; it has no changes().
-        q.SetSql(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ? RETURNING id"), {active ? 1 : 0, id});
-        if (!q.Open()) {
-            setText(error, q.LastError());
-            Db::Rollback();
-            return false;
-        }
-        found = q.Next();
-    } else {
-        if (!Db::Exec(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ?"), {active ? 1 : 0, id}, error)) {
-            Db::Rollback();
-            return false;
-        }
-        q.SetSql(QStringLiteral("SELECT changes()"));
-        found = q.Open() && q.Next() && q.Field(0).toLongLong() > 0;
+    qint64 changed = 0;
+    if (!Db::Exec(QStringLiteral("UPDATE data_101 SET active = ? WHERE id = ?"), {active ? 1 : 0, id}, error, &changed)) {
+        Db::Rollback();
+        return false;
     }
-    q.SetSql(QString());
-    if (!found) {
+    if (changed == 0) {
         Db::Rollback();
         setText(error, kNoPoolMessage);
         return false;

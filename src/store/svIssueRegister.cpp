@@ -10,6 +10,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -159,7 +160,7 @@ bool VisitIssues(const TIssueFilter& f, const std::function<bool(const TIssueRow
     const QString text = f.Text.trimmed();
     if (!text.isEmpty()) {
         // Digits are the only characters of a PESEL or a number: the range keeps to the index.
-        where << QStringLiteral("(nazwisko LIKE ? ESCAPE '\\' OR (pesel >= ? AND pesel < ?) OR (first >= ? AND first < ?))");
+        where << QStringLiteral("(%1 OR (pesel >= ? AND pesel < ?) OR (first >= ? AND first < ?))").arg(Db::LikeCaseBlind(QStringLiteral("nazwisko")));
         params << Db::LikeLoose(text) + QLatin1Char('%') << text << text + QLatin1Char(':') << text
                << text + QLatin1Char(':');
     }
@@ -171,7 +172,8 @@ bool VisitIssues(const TIssueFilter& f, const std::function<bool(const TIssueRow
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY data_112.time DESC, data_112.id DESC LIMIT ? OFFSET ?");
-    params << (limit < 0 ? qint64(-1) : qint64(limit)) << qint64(std::max(0, offset));
+    // No limit is the largest one: the server refuses a negative LIMIT the file takes as none.
+    params << (limit < 0 ? std::numeric_limits<qint64>::max() : qint64(limit)) << qint64(std::max(0, offset));
     TQuery q(sql, params);
     if (!q.Open()) {
         setText(error, q.LastError());
@@ -287,7 +289,7 @@ std::optional<TPoolReport> ReportPool(qint32 poolId, QString* error)
 {
     setText(error, QString());
     // One read transaction: the pool, its blocks and its records as of one moment.
-    if (!Db::Exec(QStringLiteral("BEGIN"), {}, error))
+    if (!Db::BeginRead(error))
         return std::nullopt;
     auto done = [&](std::optional<TPoolReport> report) {
         Db::Rollback();
@@ -414,13 +416,13 @@ std::optional<qint64> WriteIssuesCsv(const TIssueFilter& filter, QIODevice& out,
 
 bool SetIssueFate(qint64 id, TIssueFate fate, const QString& kept, QString* error)
 {
+    qint64 changed = 0;
     if (!Db::Exec(QStringLiteral("UPDATE data_112 SET fate = ?, kept = ? WHERE id = ?"),
-                  {IssueFateName(fate), textOrNull(kept), id}, error))
+                  {IssueFateName(fate), textOrNull(kept), id}, error, &changed))
         return false;
-    TQuery q(QStringLiteral("SELECT changes()"));
-    if (q.Open() && q.Next() && q.Field(0).toLongLong() > 0)
+    if (changed > 0)
         return true;
-    setText(error, q.Failed() ? q.LastError() : QStringLiteral("brak zapisu %1 w rejestrze wydanych recept").arg(id));
+    setText(error, QStringLiteral("brak zapisu %1 w rejestrze wydanych recept").arg(id));
     return false;
 }
 
@@ -473,10 +475,8 @@ bool InsertIssueRecord(TIssueRecord& r, QString* error)
         "INSERT INTO data_112 (time, workstation, idpool, first, last, stem, first_serial, last_serial, count, kind, fate, "
         "kept, idPacjenta, pesel, imie, nazwisko, miasto, kodPocztowy, ulica, nrDomu, nrMieszk, dataUr, plec, KCh, "
         "uprawnienia, proFamilia, proAuctore, przewlekle, dataWystawienia, dataRealizacji, lekarz, prawoWyk) "
-        "VALUES (%1)").arg(marks.join(QLatin1Char(',')));
-    if (!Db::Exec(sql, values, error))
-        return false;
-    TQuery q(QStringLiteral("SELECT last_insert_rowid()"));
+        "VALUES (%1) RETURNING id").arg(marks.join(QLatin1Char(',')));
+    TQuery q(sql, values);
     if (!q.Open() || !q.Next()) {
         setText(error, q.LastError());
         return false;

@@ -615,7 +615,7 @@ QString ExplainStoreFailure(const QString& cause)
         const char* text;
     };
     static const TReason reasons[] = {
-        {{"locked", "busy", nullptr}, "baza jest zablokowana przez inny program; zamknij go i uruchom program ponownie"},
+        {{"locked", "busy", "lock timeout"}, "baza jest zablokowana przez inny program; zamknij go i uruchom program ponownie"},
         {{"readonly", "read-only", nullptr}, "plik bazy lub jego folder jest tylko do odczytu"},
         {{"not a database", "malformed", "corrupt"}, "plik jest uszkodzony lub nie jest bazą danych programu"},
         {{"disk i/o", "database or disk is full", nullptr}, "błąd zapisu na dysku (brak miejsca lub uszkodzony nośnik)"},

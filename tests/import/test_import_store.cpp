@@ -120,6 +120,20 @@ TEST(ImportStore, OverlapsAreFoundByTheNumbersThePoolsReallyShare)
         EXPECT_EQ(found.at(i), cases[i].overlaps) << i << " " << qPrintable(rows.at(i).start);
 }
 
+// The store refuses a pool starting at the number, as a full disk or a damaged page would; a
+// trigger in each engine's own language.
+bool refusePoolStartingAt(const QString& start)
+{
+    if (Db::Engine() == Db::TEngine::Postgres)
+        return Db::Exec(QStringLiteral("CREATE FUNCTION odmowa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                       "IF NEW.start = '%1' THEN RAISE EXCEPTION 'brak miejsca'; END IF; RETURN NEW; END $$")
+                            .arg(start))
+            && Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 FOR EACH ROW EXECUTE FUNCTION odmowa()"));
+    return Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
+                                   "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
+                        .arg(start));
+}
+
 TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
 {
     TempDataFolder dir;
@@ -127,9 +141,7 @@ TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
     ASSERT_TRUE(OpenTestStore(dir.path(), &error)) << qPrintable(error);
     ASSERT_TRUE(AddPool(Num(k22, 1), Num(k22, 10)));
     // The store refuses the fourth pool, as a full disk or a damaged page would.
-    ASSERT_TRUE(Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
-                                        "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
-                             .arg(Num(k22, 400))));
+    ASSERT_TRUE(refusePoolStartingAt(Num(k22, 400)));
     QList<TPulaData> rows;
     for (int s : {100, 200, 300, 400, 500})
         rows << row(k22, s, s + 9);
@@ -147,7 +159,8 @@ TEST(ImportStore, AFailureInTheMiddleStoresNothingAndSaysSo)
     EXPECT_TRUE(boxes.shown().isEmpty());
 
     // Without the fault the same import stores all five in one go.
-    ASSERT_TRUE(Db::Exec(QStringLiteral("DROP TRIGGER odmowa")));
+    ASSERT_TRUE(Db::Exec(Db::Engine() == Db::TEngine::Postgres ? QStringLiteral("DROP TRIGGER odmowa ON data_101")
+                                                               : QStringLiteral("DROP TRIGGER odmowa")));
     EXPECT_EQ(ImportPools(rows).pools, 5);
     EXPECT_EQ(ListPools(false)->size(), 6);
     Db::Close();
@@ -218,9 +231,7 @@ TEST(ImportStore, CliFailureOfTheStoreStoresNothing)
     QString error;
     ASSERT_TRUE(OpenTestStore(data, &error)) << qPrintable(error);
     // The store refuses the second pool of the file.
-    ASSERT_TRUE(Db::Exec(QStringLiteral("CREATE TRIGGER odmowa BEFORE INSERT ON data_101 WHEN NEW.start = '%1' "
-                                        "BEGIN SELECT RAISE(ABORT, 'brak miejsca'); END")
-                             .arg(Num(k22, 7))));
+    ASSERT_TRUE(refusePoolStartingAt(Num(k22, 7)));
     Db::Close();
     const CliRun r = runCli({"import", xmz}, data);
     EXPECT_EQ(r.exitCode, 3);

@@ -200,7 +200,12 @@ TEST_F(IssueRegisterTest, ListFiltersAndFindsTheRecordHoldingANumber)
 
     auto ids = [](const TIssueFilter& filter, int limit = -1, int offset = 0) {
         QList<qint64> l;
-        const auto listed = ListIssues(filter, limit, offset);
+        QString error;
+        const auto listed = ListIssues(filter, limit, offset, &error);
+        if (!listed) {
+            ADD_FAILURE() << qPrintable(error);
+            return l;
+        }
         for (const TIssueRow& row : *listed)
             l << row.Record.Id;
         return l;

@@ -120,9 +120,10 @@ TEST_F(PoolsTest, FreeNumbersAreThePoolReportsFree)
     TPulaData p = *AddPool(num(1), num(40));
     auto same = [&](const char* what) {
         const TPulaData now = *FindPoolById(p.Id);
-        const auto free = PoolFreeNumbers(now);
-        const auto report = ReportPool(p.Id);
-        ASSERT_TRUE(free && report) << what;
+        QString freeError, reportError;
+        const auto free = PoolFreeNumbers(now, &freeError);
+        const auto report = ReportPool(p.Id, &reportError);
+        ASSERT_TRUE(free && report) << what << ": " << qPrintable(freeError) << qPrintable(reportError);
         EXPECT_EQ(*free, report->Free) << what;
     };
     same("new");
@@ -360,14 +361,16 @@ TEST_F(PoolsTest, EngineFailuresReachTheCaller)
     error.clear();
     EXPECT_FALSE(FindPoolById(p.Id, &error));
     EXPECT_FALSE(error.isEmpty());
-    // A failed overlap query is no "no overlap": the pool is not stored.
+    // A failed overlap query is no "no overlap": the pool is not stored. The engine's own words.
+    const QString missing = Db::Engine() == Db::TEngine::Postgres ? QStringLiteral("relation \"data_101\" does not exist")
+                                                                 : QStringLiteral("no such table");
     const TAnswer overlap = CheckPoolOverlap(num(200), num(300));
     EXPECT_EQ(overlap.Outcome, TAnswer::Failed);
     EXPECT_TRUE(overlap.Message.startsWith(QStringLiteral("Nie można sprawdzić zakresu puli: "))) << qPrintable(overlap.Message);
-    EXPECT_TRUE(overlap.Reason.contains(QStringLiteral("no such table"))) << qPrintable(overlap.Reason);
+    EXPECT_TRUE(overlap.Reason.contains(missing)) << qPrintable(overlap.Reason);
     EXPECT_FALSE(AddPool(num(200), num(300), &why));
     EXPECT_EQ(why.Outcome, TAnswer::Failed);
-    EXPECT_TRUE(why.Message.contains(QStringLiteral("(no such table"))) << qPrintable(why.Message);
+    EXPECT_TRUE(why.Message.contains(missing)) << qPrintable(why.Message);
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 

@@ -124,7 +124,8 @@ TEST_F(SettingsValues, LowFreeLimitStartsAtTwentyAndRoundTrips)
 
     // A store from before the setting: the upgrade adds it at 20 and keeps the row's other values.
     ASSERT_TRUE(Db::Exec(QStringLiteral("ALTER TABLE data_109 DROP COLUMN pulaLimitWolnych")));
-    ASSERT_TRUE(Schema::UpgradeSchema(&error, false)) << qPrintable(error);
+    // On the server db init is the upgrade.
+    ASSERT_TRUE(TestsOnServer() ? Schema::InitServerSchema(&error) : Schema::UpgradeSchema(&error, false)) << qPrintable(error);
     TUstawienia upgraded;
     ASSERT_TRUE(upgraded.Load());
     EXPECT_EQ(upgraded.pulaLimitWolnych, 20);
@@ -173,12 +174,15 @@ TEST_F(SettingsValues, TheReaderBringsAHandEditedRowInsideTheRanges)
     {
         const char* set;
         int frame, drugFrame, width, height;
+        bool fileOnly; // a value the server's column types refuse
     } cases[] = {
-        {"RamkiWewnPrzeryw=2147483647, swd_framesize=-7, swd_rcwidth=100000, swd_rcheight=-5", 0, 4, 103, 203},
-        {"RamkiWewnPrzeryw=-3, swd_framesize=9223372036854775807, swd_rcwidth='abc', swd_rcheight=0", 4, 0, 99, 210},
-        {"RamkiWewnPrzeryw=2, swd_framesize=3, swd_rcwidth=-5, swd_rcheight=1e9", 3, 2, 98, 211},
+        {"RamkiWewnPrzeryw=2147483647, swd_framesize=-7, swd_rcwidth=100000, swd_rcheight=-5", 0, 4, 103, 203, false},
+        {"RamkiWewnPrzeryw=-3, swd_framesize=9223372036854775807, swd_rcwidth='abc', swd_rcheight=0", 4, 0, 99, 210, true},
+        {"RamkiWewnPrzeryw=2, swd_framesize=3, swd_rcwidth=-5, swd_rcheight=1e9", 3, 2, 98, 211, false},
     };
     for (const Case& c : cases) {
+        if (c.fileOnly && TestsOnServer())
+            continue;
         ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET ") + QLatin1String(c.set)));
         const TFormSettings f = FormSettingsFromStore();
         EXPECT_EQ(f.frameSize, c.frame) << c.set;
@@ -186,15 +190,19 @@ TEST_F(SettingsValues, TheReaderBringsAHandEditedRowInsideTheRanges)
         EXPECT_EQ(f.formWidthMM, c.width) << c.set;
         EXPECT_EQ(f.formHeightMM, c.height) << c.set;
     }
-    ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET swd_regon='123456789012345678', wzorRecepty='x', "
-                                        "regonDrukuj=77, czcionkarozmiar02=100000, swd_symbolkch='99'")));
+    ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET wzorRecepty='x', regonDrukuj=77, czcionkarozmiar02=100000")));
+    // Texts longer than their columns: only the file holds them.
+    if (!TestsOnServer())
+        ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET swd_regon='123456789012345678', swd_symbolkch='99'")));
     TUstawienia s;
     ASSERT_TRUE(s.Load());
-    EXPECT_EQ(s.provider.swd_regon, QStringLiteral("12345678901234"));
+    if (!TestsOnServer())
+        EXPECT_EQ(s.provider.swd_regon, QStringLiteral("12345678901234"));
     EXPECT_EQ(s.WzorRecepty, QStringLiteral("2011-12-23"));
     EXPECT_EQ(s.regonDrukuj, 2);
     EXPECT_EQ(s.CzcionkaRozmiar[1], 999);
-    EXPECT_EQ(s.provider.swd_symbolkch, QStringLiteral(" ")); // no branch: the empty choice
+    if (!TestsOnServer())
+        EXPECT_EQ(s.provider.swd_symbolkch, QStringLiteral(" ")); // no branch: the empty choice
     QString error;
     EXPECT_TRUE(s.Validate(&error)) << qPrintable(error);
 }
