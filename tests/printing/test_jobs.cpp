@@ -536,7 +536,8 @@ TEST_F(PrintOrders, SingleOrderPrintsTheNumberItTook)
     const TPulaData other = *AddPool(num(11), num(20));
     TSinglePrintOrder readOnly;
     ASSERT_TRUE(readOnly.Plan({layout(), other.Id}, &why));
-    ASSERT_TRUE(Db::Exec(QStringLiteral("PRAGMA query_only = 1")));
+    ASSERT_TRUE(Db::Exec(Db::Engine() == Db::TEngine::Postgres ? QStringLiteral("SET default_transaction_read_only = on")
+                                                               : QStringLiteral("PRAGMA query_only = 1")));
     const qint64 records = ListIssues({})->size();
     EXPECT_FALSE(readOnly.Take(&why));
     EXPECT_EQ(why.Outcome, TAnswer::Failed);
