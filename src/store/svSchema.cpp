@@ -624,6 +624,14 @@ QString ExplainStoreFailure(const QString& cause)
         {{"unable to open", "cannot open", nullptr}, "brak dostępu do pliku bazy lub do jego folderu"},
     };
     const QString lower = cause.toLower();
+    // The server gone mid-way (restarted, cut off): said as a failed connection is said.
+    static const char* const lost[] = {"server closed the connection", "terminating connection", "no connection to the server",
+                                       "could not connect to server", "could not send data to server",
+                                       "could not receive data from server"};
+    const QString lostText = QStringLiteral("Brak połączenia z serwerem bazy danych: ");
+    for (const char* word : lost)
+        if (lower.contains(QLatin1String(word)))
+            return cause.startsWith(lostText) ? cause : lostText + cause;
     for (const TReason& r : reasons)
         for (const char* word : r.words)
             if (word && lower.contains(QLatin1String(word)))
