@@ -616,7 +616,7 @@ QString ExplainStoreFailure(const QString& cause)
     };
     static const TReason reasons[] = {
         {{"locked", "busy", "lock timeout"}, "baza jest zablokowana przez inny program; zamknij go i uruchom program ponownie"},
-        {{"read-only transaction", "permission denied", nullptr},
+        {{"read-only transaction", "permission denied for", nullptr},
          "baza danych na serwerze jest dla tego użytkownika tylko do odczytu; nic nie zostało zapisane"},
         {{"readonly", "read-only", nullptr}, "plik bazy lub jego folder jest tylko do odczytu"},
         {{"not a database", "malformed", "corrupt"}, "plik jest uszkodzony lub nie jest bazą danych programu"},
