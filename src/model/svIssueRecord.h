@@ -73,7 +73,7 @@ struct TIssueRecord
 {
     qint64 Id = 0;
     QDateTime Time;      // when the numbers were taken
-    QString Workstation; // the host name
+    QString Workstation; // the workstation's name (the host name unless the server store names it)
     qint32 PoolId = 0;
     QString First;
     QString Last;

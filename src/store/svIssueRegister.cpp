@@ -7,7 +7,6 @@
 #include "store/svDBPula.h"
 #include "store/svStoredTime.h"
 
-#include <QSysInfo>
 
 #include <algorithm>
 #include <limits>
@@ -431,7 +430,7 @@ bool InsertIssueRecord(TIssueRecord& r, QString* error)
     if (!r.Time.isValid())
         r.Time = Clock::now();
     if (r.Workstation.isEmpty())
-        r.Workstation = QSysInfo::machineHostName();
+        r.Workstation = Db::Workstation();
     const TIssueSnapshot s = r.Snapshot.value_or(TIssueSnapshot());
     const bool single = r.Kind == TIssueKind::Single;
     const QVariantList values{

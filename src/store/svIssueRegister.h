@@ -108,5 +108,6 @@ std::optional<qint64> WriteIssuesCsv(const TIssueFilter& filter, QIODevice& out,
 // is. False with *error when the write failed or the record is gone.
 bool SetIssueFate(qint64 id, TIssueFate fate, const QString& kept = QString(), QString* error = nullptr);
 // Inserts the record with its snapshot and drug lines inside the caller's write transaction
-// (TakeNumbers); an empty Time and Workstation take now and the host name; Id takes the new id.
+// (TakeNumbers); an empty Time and Workstation take now and this workstation's name
+// (Db::Workstation: [baza] stanowisko on a server, else the host name); Id takes the new id.
 bool InsertIssueRecord(TIssueRecord& record, QString* error = nullptr);

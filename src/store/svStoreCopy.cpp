@@ -1,5 +1,7 @@
 #include "store/svStoreCopy.h"
 
+#include "base/Clock.h"
+
 #include "store/svDB.h"
 #include "store/svSchema.h"
 
@@ -282,12 +284,22 @@ std::optional<TStoreCopySummary> copyAll(const TSourceFile& source, QString* err
     for (const TCopiedTable& t : kCopied) {
         const QString table = QLatin1String(t.table);
         QString why;
-        if (t.replaced && !Db::ExecStatements({QStringLiteral("DELETE FROM %1").arg(table)}, &why)) {
+        // The settings row becomes this workstation's: other workstations' rows stay theirs.
+        const bool settings = table == QLatin1String("data_109")
+                              && Db::Columns(table).contains(QStringLiteral("stanowisko"), Qt::CaseInsensitive);
+        const bool cleared = !t.replaced
+            || (settings ? Db::Exec(QStringLiteral("DELETE FROM data_109 WHERE stanowisko = ? OR stanowisko IS NULL"),
+                                    {Db::Workstation()}, &why)
+                         : Db::ExecStatements({QStringLiteral("DELETE FROM %1").arg(table)}, &why));
+        if (!cleared) {
             *error = QStringLiteral("tabela %1: %2").arg(table, why);
             return std::nullopt;
         }
         const auto copied = copyTable(source, table, &why);
-        if (!copied) {
+        if (!copied
+            || (settings
+                && !Db::Exec(QStringLiteral("UPDATE data_109 SET stanowisko = ?, zapisano = ? WHERE stanowisko IS NULL"),
+                             {Db::Workstation(), Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))}, &why))) {
             *error = QStringLiteral("tabela %1: %2").arg(table, why);
             return std::nullopt;
         }

@@ -166,6 +166,7 @@ TEST(DamagedStore, ReadingCommandsSayTheStoreIsDamaged)
 // a change after the check - however quick - brings the check back.
 TEST(DamagedStore, DamageAfterTheLastPassingCheckIsStillFound)
 {
+    SOLVIRA_FILE_STORE_ONLY();
     TempDataFolder dir;
     makeStore(dir);
     const QString path = dir.file(Db::kFileName);

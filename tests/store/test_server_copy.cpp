@@ -135,6 +135,10 @@ QStringList tables()
         while (q.next()) {
             QStringList cells;
             for (const QString& c : columns) {
+                // The server's own note of whose settings row it is and when it was written.
+                if (c.compare(QLatin1String("stanowisko"), Qt::CaseInsensitive) == 0
+                    || c.compare(QLatin1String("zapisano"), Qt::CaseInsensitive) == 0)
+                    continue;
                 const QVariant v = q.value(c.toLower()).isValid() ? q.value(c.toLower()) : q.value(c);
                 cells << c.toLower() + QLatin1Char('=') + (v.isNull() ? QStringLiteral("NULL") : v.toString());
             }
@@ -185,6 +189,7 @@ protected:
 
 TEST_F(ServerCopy, EveryTableComesOverAndTheCommandsShowTheSameStore)
 {
+    SOLVIRA_FILE_STORE_ONLY(); // a file store copied to the server
     const QString file = QDir(practice().path()).filePath(Db::kFileName);
     const QByteArray before = fileHash(file);
     const QStringList onFile = views(practice().path(), {});
@@ -214,6 +219,12 @@ TEST_F(ServerCopy, EveryTableComesOverAndTheCommandsShowTheSameStore)
 
     openServer();
     EXPECT_EQ(tables(), fileRows);
+    // The copied settings row is this workstation's.
+    QSqlQuery settingsRow(Db::Connection());
+    ASSERT_TRUE(settingsRow.exec(QStringLiteral("SELECT stanowisko FROM data_109")));
+    ASSERT_TRUE(settingsRow.next());
+    EXPECT_EQ(settingsRow.value(0).toString(), Db::Workstation());
+    EXPECT_FALSE(settingsRow.next());
     // The values themselves, Polish letters included, under their ids.
     const QList<TPacjent> patients = ListPatients();
     ASSERT_EQ(patients.size(), 2);
@@ -240,6 +251,7 @@ TEST_F(ServerCopy, EveryTableComesOverAndTheCommandsShowTheSameStore)
 
 TEST_F(ServerCopy, ASecondCopyIsRefusedAndChangesNothing)
 {
+    SOLVIRA_FILE_STORE_ONLY(); // a file store copied to the server
     ASSERT_EQ(copy().exitCode, 0);
     const QStringList once = views(workstation.path(), db);
     const CliRun again = copy();
@@ -261,6 +273,7 @@ TEST_F(ServerCopy, ASecondCopyIsRefusedAndChangesNothing)
 
 TEST_F(ServerCopy, AFailureOnTheWayLeavesTheServerAsItWas)
 {
+    SOLVIRA_FILE_STORE_ONLY(); // a file store copied to the server
     // The server refuses the register's rows, which come after every other table.
     ASSERT_TRUE(PgServer::Shared().Psql(database, QStringLiteral("ALTER TABLE data_112 ADD CONSTRAINT odmowa CHECK (false)")));
     openServer();

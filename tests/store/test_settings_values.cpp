@@ -154,8 +154,14 @@ TEST_F(SettingsValues, SaveRefusesAnObjectOutsideTheRanges)
 // The rules know every column of the settings row, and a text's length is its column's.
 TEST_F(SettingsValues, EveryColumnHasARuleWithTheColumnsLength)
 {
-    const QStringList columns = Db::Columns(QStringLiteral("data_109"));
+    QStringList columns = Db::Columns(QStringLiteral("data_109"));
     ASSERT_FALSE(columns.isEmpty());
+    // A server's note of whose row it is and when it was written is no setting.
+    if (Db::Engine() == Db::TEngine::Postgres)
+        columns.removeIf([](const QString& c) {
+            return c.compare(QLatin1String("stanowisko"), Qt::CaseInsensitive) == 0
+                || c.compare(QLatin1String("zapisano"), Qt::CaseInsensitive) == 0;
+        });
     for (const QString& column : columns) {
         const TSettingRule* rule = FindSettingRule(column);
         ASSERT_NE(rule, nullptr) << qPrintable(column);
