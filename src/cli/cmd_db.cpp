@@ -59,6 +59,8 @@ int dbCopyFrom(CliContext& ctx)
     // Refuses a server without tables of this version, advising db init.
     if (!Schema::OpenServerStore(*choice.server, &error))
         return ctx.fail(error);
+    // The copied settings row becomes this workstation's: named as the folder's solvira.ini says.
+    Db::SetWorkstation(WorkstationName(QDir::currentPath()));
     bool refused = false;
     const auto summary = CopyStoreFileToServer(source, &error, &refused);
     if (!summary) {

@@ -161,6 +161,10 @@ protected:
         database = pg.CreateDatabase();
         ASSERT_FALSE(database.isEmpty());
         db = {QStringLiteral("--db"), pg.SocketConnection(database)};
+        // The workstation is named in its settings file, as a practice names its rooms.
+        QFile ini(workstation.file(QStringLiteral("solvira.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly) && ini.write("[baza]\nstanowisko=gabinet1\n") > 0);
+        ini.close();
         const CliRun init = runCli(db + QStringList{"db", "init"}, workstation.path());
         ASSERT_EQ(init.exitCode, 0) << qPrintable(init.err);
     }
@@ -223,7 +227,7 @@ TEST_F(ServerCopy, EveryTableComesOverAndTheCommandsShowTheSameStore)
     QSqlQuery settingsRow(Db::Connection());
     ASSERT_TRUE(settingsRow.exec(QStringLiteral("SELECT stanowisko FROM data_109")));
     ASSERT_TRUE(settingsRow.next());
-    EXPECT_EQ(settingsRow.value(0).toString(), Db::Workstation());
+    EXPECT_EQ(settingsRow.value(0).toString(), QStringLiteral("gabinet1"));
     EXPECT_FALSE(settingsRow.next());
     // The values themselves, Polish letters included, under their ids.
     const QList<TPacjent> patients = ListPatients();
