@@ -84,7 +84,8 @@ void visitMainWindow(const TWindowVisitor& visit, const qint64 poolId)
     if (!window.FormCreate())
         return;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    // A window the platform never exposes still has its controls to walk.
+    (void)QTest::qWaitForWindowExposed(&window);
     if (window.Splash()) {
         visit(QStringLiteral("ekran powitalny"), window.Splash());
         window.Splash()->close();

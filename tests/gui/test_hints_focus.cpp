@@ -259,8 +259,9 @@ TEST_F(HintsFocusTest, TabGoesRoundEveryPanelThroughVisibleControls)
             const QStringList chain = TabAround(m_window.get(), 80);
             ASSERT_GT(chain.size(), 7);
             EXPECT_EQ(chain.mid(chain.size() - 6), QStringList({"LOB1", "LOB2", "LOB3", "LOB4", "LOB5", "LOB6"}));
-            if (page == 0)
+            if (page == 0) {
                 EXPECT_EQ(chain.mid(0, c.firstControls.size()), c.firstControls);
+            }
         }
     }
 }
