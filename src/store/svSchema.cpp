@@ -194,32 +194,19 @@ void correctMainBaseUnits(QStringList& l)
 
 bool loadTsv(const QString& relative, const QString& table, const QStringList& columns, QString* error)
 {
-    QFile f(Paths::assetPath(relative));
-    if (!f.exists())
-        return true; // a build without the shipped data starts with an empty base
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *error = QStringLiteral("Nie można odczytać pliku „%1”.").arg(f.fileName());
-        return false;
-    }
-    f.readLine(); // header
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    while (!f.atEnd()) {
-        QString line = QString::fromUtf8(f.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        QVariantList values;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            values << (i < fields.size() ? fields.at(i) : QString());
-        if (!Db::Exec(sql, values, error))
-            return false;
-    }
-    return true;
+    return Schema::ReadShippedRows(
+        relative, columns.size(),
+        [&](const QStringList& fields) {
+            QVariantList values;
+            for (const QString& field : fields)
+                values << field;
+            return Db::Exec(sql, values, error);
+        },
+        error);
 }
 
 // The shipped drug base's payment levels (its 8th column): the fresh installation loads the
@@ -419,6 +406,32 @@ bool CreateFreshDatabase(const QString& path, QString* error)
         return false;
     }
     return Db::Commit(error);
+}
+
+bool ReadShippedRows(const QString& relative, qsizetype columns, const std::function<bool(const QStringList&)>& row,
+                     QString* error)
+{
+    QFile f(Paths::assetPath(relative));
+    if (!f.exists())
+        return true; // a build without the shipped data starts with an empty base
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("Nie można odczytać pliku „%1”.").arg(f.fileName());
+        return false;
+    }
+    f.readLine(); // header
+    while (!f.atEnd()) {
+        QString line = QString::fromUtf8(f.readLine());
+        if (line.endsWith(QLatin1Char('\n')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        QStringList fields = line.split(QLatin1Char('\t'));
+        fields.resize(columns);
+        if (!row(fields))
+            return false;
+    }
+    return true;
 }
 
 QString BackupPath(const QString& storePath)

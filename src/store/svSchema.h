@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct TServerConnection;
 
 namespace Schema
@@ -44,6 +46,11 @@ bool OpenStore(const QString& folder, QString* error = nullptr, TStoreUse use = 
 bool CreateStoreFile(const QString& path, QString* error = nullptr);
 // data_100.add.kopia: the store as it was before its last successful upgrade.
 QString BackupPath(const QString& storePath);
+// The rows of a shipped table (data/<relative>: tab-separated, a header line), each cut or padded
+// to its first `columns` fields and handed to row, which answers false to stop. A build without
+// the file reads no rows. False with *error when the file cannot be read or row stopped.
+bool ReadShippedRows(const QString& relative, qsizetype columns, const std::function<bool(const QStringList&)>& row,
+                     QString* error = nullptr);
 // Where the file's state after its last passing integrity check is noted (beside the store).
 QString CheckedStampPath(const QString& storePath);
 // The engine's quick integrity check of the open store; false with its first finding.

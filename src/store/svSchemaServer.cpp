@@ -8,7 +8,6 @@
 #include "store/svDB.h"
 #include "store/svServerConnection.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -143,43 +142,29 @@ int declaredSize(const QString& definition)
 // The shipped ATC groups and main drug base, with the drugs' payment levels (the 8th column).
 bool loadShipped(const QString& relative, const QString& table, const QStringList& columns, QString* error)
 {
-    QFile f(Paths::assetPath(relative));
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("Nie można odczytać pliku „%1”.").arg(f.fileName());
-        return false;
-    }
-    f.readLine(); // header
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery q(Db::Connection());
     q.prepare(sql);
-    while (!f.atEnd()) {
-        QString line = QString::fromUtf8(f.readLine());
-        if (line.endsWith(QLatin1Char('\n')))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const QString value = fields.value(i);
-            // Numeric columns: the file's empty field is the column's 0.
-            if (columns.at(i) == QLatin1String("receptariusz") || columns.at(i) == QLatin1String("odplat"))
-                q.addBindValue(value.trimmed().toInt());
-            else
-                q.addBindValue(value);
-        }
-        if (!q.exec()) {
+    return Schema::ReadShippedRows(
+        relative, columns.size(),
+        [&](const QStringList& fields) {
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                // Numeric columns: the file's empty field is the column's 0.
+                if (columns.at(i) == QLatin1String("receptariusz") || columns.at(i) == QLatin1String("odplat"))
+                    q.addBindValue(fields.at(i).trimmed().toInt());
+                else
+                    q.addBindValue(fields.at(i));
+            }
+            if (q.exec())
+                return true;
             if (error)
                 *error = q.lastError().text().trimmed();
             return false;
-        }
-    }
-    return true;
+        },
+        error);
 }
 
 QStringList upgradeStatements(QStringList* createdTables)

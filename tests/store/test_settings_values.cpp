@@ -166,8 +166,9 @@ TEST_F(SettingsValues, EveryColumnHasARuleWithTheColumnsLength)
         const TSettingRule* rule = FindSettingRule(column);
         ASSERT_NE(rule, nullptr) << qPrintable(column);
         if (rule->kind == TSettingRule::Kind::Text || rule->kind == TSettingRule::Kind::Choice
-            || rule->kind == TSettingRule::Kind::Branch)
+            || rule->kind == TSettingRule::Kind::Branch) {
             EXPECT_EQ(Db::ColumnSize(QStringLiteral("data_109"), column), rule->max) << qPrintable(column);
+        }
     }
     EXPECT_EQ(SettingRules().size(), columns.size());
 }
@@ -198,17 +199,20 @@ TEST_F(SettingsValues, TheReaderBringsAHandEditedRowInsideTheRanges)
     }
     ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET wzorRecepty='x', regonDrukuj=77, czcionkarozmiar02=100000")));
     // Texts longer than their columns: only the file holds them.
-    if (!TestsOnServer())
+    if (!TestsOnServer()) {
         ASSERT_TRUE(Db::Exec(QStringLiteral("UPDATE data_109 SET swd_regon='123456789012345678', swd_symbolkch='99'")));
+    }
     TUstawienia s;
     ASSERT_TRUE(s.Load());
-    if (!TestsOnServer())
+    if (!TestsOnServer()) {
         EXPECT_EQ(s.provider.swd_regon, QStringLiteral("12345678901234"));
+    }
     EXPECT_EQ(s.WzorRecepty, QStringLiteral("2011-12-23"));
     EXPECT_EQ(s.regonDrukuj, 2);
     EXPECT_EQ(s.CzcionkaRozmiar[1], 999);
-    if (!TestsOnServer())
+    if (!TestsOnServer()) {
         EXPECT_EQ(s.provider.swd_symbolkch, QStringLiteral(" ")); // no branch: the empty choice
+    }
     QString error;
     EXPECT_TRUE(s.Validate(&error)) << qPrintable(error);
 }
